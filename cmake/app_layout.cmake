@@ -1,0 +1,1 @@
+# Lays out build/app/: tools/, licenses/ and assets/ beside the executable.

@@ -1,0 +1,17 @@
+# One place for the language level, warnings and sanitizers: every target links tavrin_options.
+add_library(tavrin_options INTERFACE)
+target_compile_features(tavrin_options INTERFACE cxx_std_20)
+target_compile_options(tavrin_options INTERFACE
+    -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
+    -Wcast-align -Wunused -Woverloaded-virtual -Wconversion -Wsign-conversion
+    -Wnull-dereference -Wdouble-promotion -Wformat=2 -Werror)
+target_compile_definitions(tavrin_options INTERFACE
+    QT_DISABLE_DEPRECATED_UP_TO=0x060400
+    QT_NO_URL_CAST_FROM_STRING
+    QT_USE_QSTRINGBUILDER)
+
+set(TAVRIN_SANITIZE "" CACHE STRING "Comma-separated sanitizers for the whole build, such as address,undefined")
+if(TAVRIN_SANITIZE)
+    add_compile_options(-fsanitize=${TAVRIN_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+    add_link_options(-fsanitize=${TAVRIN_SANITIZE})
+endif()

@@ -1,0 +1,88 @@
+#include "app/app.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "app/app_info.h"
+#include "i18n/catalogue.h"
+#include "i18n/text_pair.h"
+
+namespace {
+
+QString default_destination() {
+    return QDir::toNativeSeparators(QDir(QDir::homePath()).filePath(QStringLiteral("Downloads")));
+}
+
+constexpr TextPair LANGUAGE_SAVED{"言語設定を保存しました。再起動すると反映されます。",
+                                  "Language saved. Restart the application to apply it."};
+
+} // namespace
+
+App::App(const AppSetup& setup, QWidget* parent)
+    : QMainWindow(parent)
+    , paths(setup.app_dir)
+    , q(std::make_shared<WorkerQueue>())
+    , dest_var(default_destination())
+    , lang(language_for_locale(setup.locale_name)) {
+    setWindowTitle(QString::fromUtf8(APP_NAME) + u" v" + QString::fromUtf8(APP_VERSION));
+    resize(980, 860);
+    setMinimumSize(860, 720);
+
+    status_var.set(_tr(QStringLiteral("ready")));
+    _apply_window_icon();
+    _build_ui();
+
+    QTimer::singleShot(100, this, &App::_poll_queue);
+    QTimer::singleShot(800, this, &App::_background_startup_tasks);
+}
+
+App::~App() = default;
+
+QString App::_tr(const QString& key) const {
+    return translate(lang.load(), key);
+}
+
+void App::_apply_window_icon() {
+    if (!QFile::exists(paths.icon_path))
+        return;
+    const QIcon icon(paths.icon_path);
+    if (icon.isNull())
+        return;
+    QApplication::setWindowIcon(icon);
+    setWindowIcon(icon);
+}
+
+void App::_change_language() {
+    QString chosen = lang_var.get();
+    if (chosen == u"jp")
+        chosen = QStringLiteral("ja");
+    const std::optional<Language> language = language_from_code(chosen);
+    if (!language || *language == lang.load())
+        return;
+    lang = *language;
+    _save_settings();
+    QMessageBox::information(this, QString::fromUtf8(APP_NAME),
+                             in_language(*language, LANGUAGE_SAVED));
+}
+
+void App::_save_settings() {}
+
+void App::_background_startup_tasks() {}
+
+void App::closeEvent(QCloseEvent* event) {
+    _on_close();
+    event->accept();
+}
+
+void App::_on_close() {
+    _save_settings();
+    if (preview_tmp) {
+        QDir(*preview_tmp).removeRecursively();
+        preview_tmp.reset();
+    }
+}

@@ -1,0 +1,92 @@
+#include "i18n/catalogue.h"
+
+namespace {
+
+struct Entry {
+    const char* key;
+    const char* ja;
+    const char* en;
+};
+
+// In the order the window presents them.
+constexpr Entry ENTRIES[] = {
+    {"support", "開発を支援", "Support Development"},
+    {"licenses", "利用上の注意・ライセンス", "Terms & Licenses"},
+    {"updates", "更新を確認", "Check for Updates"},
+    {"video_url", "動画URL", "Video URL"},
+    {"paste", "貼り付け", "Paste"},
+    {"reanalyze", "再解析", "Analyze Again"},
+    {"cookie", "YouTube認証Cookie", "YouTube Cookies"},
+    {"cookie_note", "※ bot確認が出る動画では、ログイン済みブラウザを選択",
+     "Use a signed-in browser if YouTube requests verification"},
+    {"none", "使用しない", "None"},
+    {"preview", "動画情報 / プレビュー", "Video Information / Preview"},
+    {"preview_wait", "URLを貼り付けると自動解析します。", "Paste a URL to analyze automatically."},
+    {"title", "タイトル: ", "Title: "},
+    {"uploader", "投稿者: ", "Uploader: "},
+    {"duration", "長さ: ", "Duration: "},
+    {"formats", "利用可能な映像形式（選択してダウンロード）",
+     "Available Video Formats (select one to download)"},
+    {"resolution", "解像度", "Resolution"},
+    {"codec", "映像形式", "Codec"},
+    {"container", "形式", "Container"},
+    {"size", "推定容量", "Est. Size"},
+    {"destination", "保存先", "Save to"},
+    {"choose", "選択…", "Browse…"},
+    {"open", "開く", "Open"},
+    {"embed_thumb", "動画にサムネイルを埋め込む", "Embed thumbnail in video"},
+    {"download", "ダウンロード", "Download"},
+    {"cancel", "キャンセル", "Cancel"},
+    {"log", "ログ", "Log"},
+    {"language", "言語", "Language"},
+    {"analyzing", "動画情報を解析中…", "Analyzing video…"},
+    {"thumb_wait", "サムネイル取得待ち…", "Waiting for thumbnail…"},
+    {"starting", "開始しています…", "Starting…"},
+    {"done", "完了", "Complete"},
+    {"failed", "失敗しました", "Failed"},
+    {"downloading", "ダウンロード中…", "Downloading…"},
+    {"merging", "映像と音声を結合中…", "Merging video and audio…"},
+    {"embedding", "サムネイルを埋め込み中…", "Embedding thumbnail…"},
+    {"remux", "MP4に整えています…", "Preparing MP4…"},
+    {"ready", "待機中", "Ready"},
+    {"analysis_done", "解析完了：{count}種類の映像形式",
+     "Analysis complete: {count} video formats"},
+    {"analysis_failed", "解析に失敗しました", "Analysis failed"},
+    {"preview_failed", "プレビューを取得できませんでした。", "Preview could not be loaded."},
+    {"no_thumbnail", "サムネイルなし", "No thumbnail"},
+    {"unknown", "不明", "Unknown"},
+    {"cancelled", "キャンセルしました", "Cancelled"},
+    {"cut", "切り取り", "Cut"},
+    {"copy", "コピー", "Copy"},
+    {"select_all", "すべて選択", "Select All"},
+};
+
+QHash<QString, CatalogueTable> build_catalogue() {
+    CatalogueTable ja;
+    CatalogueTable en;
+    for (const Entry& entry : ENTRIES) {
+        const QString key = QString::fromLatin1(entry.key);
+        ja.insert(key, QString::fromUtf8(entry.ja));
+        en.insert(key, QString::fromUtf8(entry.en));
+    }
+    return {{QStringLiteral("ja"), ja}, {QStringLiteral("en"), en}};
+}
+
+} // namespace
+
+const QHash<QString, CatalogueTable>& I18N() {
+    static const QHash<QString, CatalogueTable> catalogue = build_catalogue();
+    return catalogue;
+}
+
+QString translate(const QString& code, const QString& key) {
+    const auto& catalogue = I18N();
+    auto table = catalogue.constFind(code);
+    if (table == catalogue.constEnd())
+        table = catalogue.constFind(QStringLiteral("en"));
+    return table->value(key, key);
+}
+
+QString translate(Language language, const QString& key) {
+    return translate(language_code(language), key);
+}

@@ -1,0 +1,9 @@
+#include "platform/process_exit.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+void end_process_now(int code) {
+    std::fflush(nullptr);
+    std::_Exit(code);
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+// Ends the process at once with `code`. Workers and their child processes are
+// deliberately neither stopped nor waited for: closing the window must not hang
+// on an engine run, and the engine is left to finish on its own.
+[[noreturn]] void end_process_now(int code);

@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include "i18n/catalogue.h"
+
+TEST(Catalogue, BothTablesHoldTheSameFortySixKeys) {
+    const auto& ja = I18N().value(QStringLiteral("ja"));
+    const auto& en = I18N().value(QStringLiteral("en"));
+    EXPECT_EQ(ja.size(), 46);
+    EXPECT_EQ(en.size(), 46);
+    for (auto it = ja.cbegin(); it != ja.cend(); ++it)
+        EXPECT_TRUE(en.contains(it.key())) << it.key().toStdString();
+}
+
+TEST(Catalogue, LooksUpTextsExactlyAsWritten) {
+    struct Case {
+        const char* code;
+        const char* key;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"ja", "ready", "待機中"},
+        {"en", "ready", "Ready"},
+        {"ja", "title", "タイトル: "},
+        {"en", "uploader", "Uploader: "},
+        {"ja", "choose", "選択…"},
+        {"en", "analyzing", "Analyzing video…"},
+        {"ja", "formats", "利用可能な映像形式（選択してダウンロード）"},
+        {"en", "analysis_done", "Analysis complete: {count} video formats"},
+        {"ja", "cookie_note", "※ bot確認が出る動画では、ログイン済みブラウザを選択"},
+        {"en", "licenses", "Terms & Licenses"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(translate(QString::fromLatin1(c.code), QString::fromLatin1(c.key)),
+                  QString::fromUtf8(c.text))
+            << c.code << ' ' << c.key;
+}
+
+TEST(Catalogue, EllipsisIsOneCharacterEverywhere) {
+    for (const auto& table : I18N())
+        for (const QString& text : table)
+            EXPECT_FALSE(text.contains(QStringLiteral("..."))) << text.toStdString();
+    EXPECT_TRUE(translate(Language::en, QStringLiteral("starting")).endsWith(QChar(0x2026)));
+}
+
+TEST(Catalogue, UnknownKeyGivesTheKeyAndUnknownLanguageGivesEnglish) {
+    EXPECT_EQ(translate(Language::ja, QStringLiteral("no_such_key")), u"no_such_key");
+    EXPECT_EQ(translate(QStringLiteral("fr"), QStringLiteral("cancel")), u"Cancel");
+    EXPECT_EQ(translate(QStringLiteral("fr"), QStringLiteral("nope")), u"nope");
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QTemporaryDir>
+
+// A throw-away application directory for one test: App reads and writes its
+// settings and looks for its tools there.
+class ScratchAppDir final {
+public:
+    ScratchAppDir() { dir_.setAutoRemove(true); }
+    QString path() const { return dir_.path(); }
+    QString file(const QString& name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+};
