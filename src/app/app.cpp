@@ -34,8 +34,14 @@ App::App(const AppSetup& setup, QWidget* parent)
     setMinimumSize(860, 720);
 
     status_var.set(_tr(QStringLiteral("ready")));
+    app_cfg = _load_app_config();
+    _load_settings();
+    status_var.set(_tr(QStringLiteral("ready")));
     _apply_window_icon();
     _build_ui();
+    _restore_window_state();
+    placement_tracked_ = true;
+    url_var.observe([this](const QString&) { _on_url_changed(); });
 
     QTimer::singleShot(100, this, &App::_poll_queue);
     QTimer::singleShot(800, this, &App::_background_startup_tasks);
@@ -70,13 +76,23 @@ void App::_change_language() {
                              in_language(*language, LANGUAGE_SAVED));
 }
 
-void App::_save_settings() {}
-
 void App::_background_startup_tasks() {}
 
 void App::closeEvent(QCloseEvent* event) {
     _on_close();
     event->accept();
+}
+
+void App::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    if (placement_tracked_)
+        _remember_window_geometry();
+}
+
+void App::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (placement_tracked_)
+        _remember_window_geometry();
 }
 
 void App::_on_close() {

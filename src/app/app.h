@@ -11,9 +11,11 @@
 #include "app/paths.h"
 #include "app/worker_queue.h"
 #include "i18n/language.h"
+#include "persistence/app_config.h"
 
 class QLabel;
 class QLineEdit;
+class QTimer;
 class QPlainTextEdit;
 class QPushButton;
 class QTreeWidget;
@@ -32,7 +34,23 @@ public:
     void _poll_queue();
     void _on_close();
     void _change_language();
+
+    AppConfig _load_app_config() const;
+    void _load_settings();
     void _save_settings();
+
+    QRect _virtual_screen_rect() const;
+    QString _safe_geometry(const QString& text) const;
+    void _restore_window_state();
+    void _remember_window_geometry();
+
+    void _paste();
+    void _choose_dest();
+    void _open_dest();
+
+    void _on_url_changed();
+    void _schedule_analysis(int delay_ms);
+    void _analyze_now();
 
     const AppPaths paths;
 
@@ -46,6 +64,7 @@ public:
     TextVar status_var;
     NumberVar progress_var{0.0};
     std::optional<QString> preview_tmp;
+    QTimer* url_after_id = nullptr;
     int analysis_serial = 0;
     QString saved_window_state = QStringLiteral("normal");
     QString saved_window_geometry = QStringLiteral("980x860");
@@ -53,6 +72,7 @@ public:
     QString skipped_update_version;
     QString update_later_version;
     QString update_later_date;
+    AppConfig app_cfg;
 
     // Widgets and values that the layout adds.
     QLineEdit* url_entry = nullptr;
@@ -63,16 +83,24 @@ public:
     TextVar channel_var;
     QTreeWidget* format_tree = nullptr;
     TextVar lang_var;
+    QLineEdit* dest_entry = nullptr;
     QPushButton* download_btn = nullptr;
     QPushButton* cancel_btn = nullptr;
     QPlainTextEdit* log = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void _apply_window_icon();
     void _build_ui();
+    void _install_entry_context_menu(QLineEdit* entry);
+    // "normal" or "zoomed", or nothing while minimised or hidden.
+    std::optional<QString> _window_state_word() const;
+    QString _window_geometry_text() const;
+    void _apply_geometry(const QString& text);
     void _background_startup_tasks();
     void _dispatch(const WorkerMessage& message);
 
@@ -86,4 +114,6 @@ private:
     void _handle_done(const WorkerMessage& message);
     void _handle_update_info(const WorkerMessage& message);
     void _handle_update_available(const WorkerMessage& message);
+
+    bool placement_tracked_ = false;
 };

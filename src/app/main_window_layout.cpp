@@ -82,6 +82,7 @@ void App::_build_ui() {
     auto* urlrow = row_layout();
     url_entry = new QLineEdit;
     bind(url_var, url_entry);
+    _install_entry_context_menu(url_entry);
     name_for_screen_readers(url_entry, url_label, url_label->text());
     auto* paste_btn = new QPushButton(_tr(QStringLiteral("paste")));
     analyze_btn = new QPushButton(_tr(QStringLiteral("reanalyze")));
@@ -162,8 +163,9 @@ void App::_build_ui() {
     add_padded(column, dest_label, {14, 3, 14, 5});
 
     auto* destrow = row_layout();
-    auto* dest_entry = new QLineEdit;
+    dest_entry = new QLineEdit;
     bind(dest_var, dest_entry);
+    _install_entry_context_menu(dest_entry);
     name_for_screen_readers(dest_entry, dest_label, dest_label->text());
     auto* choose_btn = new QPushButton(_tr(QStringLiteral("choose")));
     auto* open_btn = new QPushButton(_tr(QStringLiteral("open")));
@@ -233,7 +235,11 @@ void App::_build_ui() {
     logbody->addWidget(log);
     add_padded(column, logframe, {14, 0, 14, 14});
 
-    connect(lang_combo, &QComboBox::activated, this, [this] { _change_language(); });
+    connect(paste_btn, &QPushButton::clicked, this, &App::_paste);
+    connect(analyze_btn, &QPushButton::clicked, this, &App::_analyze_now);
+    connect(choose_btn, &QPushButton::clicked, this, &App::_choose_dest);
+    connect(open_btn, &QPushButton::clicked, this, &App::_open_dest);
+    connect(lang_combo, &QComboBox::activated, this, &App::_change_language);
 }
 
 // Appending at the end of the document and moving the scroll bar cost the same

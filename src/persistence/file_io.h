@@ -1,0 +1,13 @@
+#pragma once
+
+#include <optional>
+
+#include <QByteArray>
+#include <QString>
+
+// The whole file, or nothing when it is missing or unreadable.
+std::optional<QByteArray> read_whole_file(const QString& path);
+
+// Writes beside the file and moves the result into place, so that a failed
+// write leaves the previous content whole. True when the new content is in place.
+bool replace_file(const QString& path, const QByteArray& content);

@@ -1,0 +1,88 @@
+#include "persistence/settings_file.h"
+
+#include "persistence/counts_as_set.h"
+#include "persistence/json_document.h"
+#include "persistence/window_geometry.h"
+
+using nlohmann::ordered_json;
+
+namespace {
+
+// The drop-down's no-cookie entry in a window built in Japanese.
+constexpr char NO_COOKIES_JA[] = "使用しない";
+
+QString set_text_or_empty(const ordered_json& object, const char* name) {
+    const ordered_json* value = set_member(object, name);
+    return value ? json_text(*value) : QString();
+}
+
+} // namespace
+
+void apply_settings_document(const QByteArray& bytes, SettingsFields& fields) {
+    const auto document = parse_json_document(bytes);
+    if (!document || !document->is_object())
+        return;
+    const ordered_json& object = *document;
+
+    if (const ordered_json* destination = set_member(object, "destination"))
+        fields.destination = json_text(*destination);
+
+    if (const auto thumbnail = object.find("embed_thumbnail"); thumbnail != object.end())
+        fields.embed_thumbnail = counts_as_set(*thumbnail);
+
+    if (const auto cookie = object.find("cookie_browser");
+        cookie != object.end() && cookie->is_string()) {
+        const std::string& browser = cookie->get_ref<const std::string&>();
+        if (browser == "Firefox" || browser == "Chrome" || browser == "Edge" || browser == "None")
+            fields.cookie_browser = to_qstring(browser);
+        else if (browser == NO_COOKIES_JA)
+            fields.cookie_browser = QStringLiteral("None");
+    }
+
+    if (const auto language = object.find("language");
+        language != object.end() && language->is_string()) {
+        if (const auto code = language_from_code(json_text(*language)))
+            fields.language = *code;
+    }
+
+    if (const auto state = object.find("window_state");
+        state != object.end() && state->is_string()) {
+        const QString word = json_text(*state);
+        if (word == u"normal" || word == u"zoomed")
+            fields.saved_window_state = word;
+    }
+
+    if (const auto geometry = object.find("window_geometry");
+        geometry != object.end() && geometry->is_string()) {
+        const QString text = json_text(*geometry);
+        if (parse_geometry(text)) {
+            fields.saved_window_geometry = text;
+            fields.last_normal_geometry = text;
+        }
+    }
+
+    fields.skipped_update_version = set_text_or_empty(object, "skipped_update_version");
+    fields.update_later_version = set_text_or_empty(object, "update_later_version");
+    fields.update_later_date = set_text_or_empty(object, "update_later_date");
+}
+
+QByteArray settings_document(const SettingsFields& fields, const QString& window_state,
+                             const QString& window_geometry) {
+    const ordered_json document{
+        {"destination", to_utf8(fields.destination.trimmed())},
+        {"embed_thumbnail", fields.embed_thumbnail},
+        {"cookie_browser", to_utf8(fields.cookie_browser)},
+        {"language", to_utf8(language_code(fields.language))},
+        {"window_state", to_utf8(window_state)},
+        {"window_geometry", to_utf8(window_geometry)},
+        {"skipped_update_version", to_utf8(fields.skipped_update_version)},
+        {"update_later_version", to_utf8(fields.update_later_version)},
+        {"update_later_date", to_utf8(fields.update_later_date)},
+    };
+    QByteArray text = QByteArray::fromStdString(
+        document.dump(2, ' ', false, ordered_json::error_handler_t::replace));
+#ifdef _WIN32
+    text.replace("\n", "\r\n");
+#endif
+    return text;
+}

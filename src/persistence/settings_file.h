@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include "i18n/language.h"
+
+// The values settings.json carries, as App holds them.
+struct SettingsFields {
+    QString destination;
+    bool embed_thumbnail = true;
+    QString cookie_browser;
+    Language language = Language::en;
+    QString saved_window_state;
+    QString saved_window_geometry;
+    QString last_normal_geometry;
+    QString skipped_update_version;
+    QString update_later_version;
+    QString update_later_date;
+};
+
+// Applies each member of a settings.json document by its own rule; a document
+// that is not a JSON object, or not readable at all, changes nothing.
+void apply_settings_document(const QByteArray& bytes, SettingsFields& fields);
+
+// The nine members in their fixed order, with the state and geometry chosen at
+// this save: two-space indentation, non-ASCII written as itself, the platform's
+// line breaks and none after the closing brace.
+QByteArray settings_document(const SettingsFields& fields, const QString& window_state,
+                             const QString& window_geometry);
