@@ -11,6 +11,7 @@
 #include "app/app_info.h"
 #include "i18n/catalogue.h"
 #include "i18n/text_pair.h"
+#include "persistence/counts_as_set.h"
 
 namespace {
 
@@ -76,7 +77,15 @@ void App::_change_language() {
                              in_language(*language, LANGUAGE_SAVED));
 }
 
-void App::_background_startup_tasks() {}
+void App::_background_startup_tasks() {
+    if (!_validate_tools())
+        return;
+    _update_ytdlp_worker();
+    if (counts_as_set(app_cfg["auto_check_updates"]))
+        _check_updates_worker(false);
+}
+
+void App::_check_updates_worker(bool) {}
 
 void App::closeEvent(QCloseEvent* event) {
     _on_close();

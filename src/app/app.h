@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 #include "app/app_setup.h"
 #include "app/bound_value.h"
@@ -47,6 +48,13 @@ public:
     void _paste();
     void _choose_dest();
     void _open_dest();
+
+    bool _validate_tools();
+    QStringList _cookie_args() const;
+    QStringList _common_ytdlp_args() const;
+    QString _friendly_error(const QString& text) const;
+    // Starts the daily engine self-update on a worker.
+    void _update_ytdlp_worker();
 
     void _on_url_changed();
     void _schedule_analysis(int delay_ms);
@@ -102,6 +110,7 @@ private:
     QString _window_geometry_text() const;
     void _apply_geometry(const QString& text);
     void _background_startup_tasks();
+    void _check_updates_worker(bool manual);
     void _dispatch(const WorkerMessage& message);
 
     void _handle_log(const WorkerMessage& message);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "app/paths.h"
+#include "support/qt_printers.h"
 
 TEST(Paths, EverythingLiesBesideTheApplicationDirectory) {
     const AppPaths paths(QStringLiteral("/opt/tavrin"));

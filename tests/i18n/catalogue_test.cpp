@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "i18n/catalogue.h"
+#include "support/qt_printers.h"
 
 TEST(Catalogue, BothTablesHoldTheSameFortySixKeys) {
     const auto& ja = I18N().value(QStringLiteral("ja"));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "i18n/language.h"
+#include "support/qt_printers.h"
 
 TEST(Language, StartupLanguageFromLocaleName) {
     struct Case {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "persistence/settings_file.h"
+#include "support/qt_printers.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "persistence/window_geometry.h"
+#include "support/qt_printers.h"
 
 TEST(WindowGeometry, WellFormedTexts) {
     for (const char* text : {"980x860+120-8", "1x1+0+0", "980x860-1500+100", "00980x0860+000-0"})

@@ -2,6 +2,8 @@
 
 #include <QTemporaryDir>
 
+#include "support/qt_printers.h"
+
 // A throw-away application directory for one test: App reads and writes its
 // settings and looks for its tools there.
 class ScratchAppDir final {

@@ -1,0 +1,84 @@
+#include "engine/child_process.h"
+
+namespace {
+
+constexpr int POLL_MS = 100;
+
+} // namespace
+
+ChildProcess::ChildProcess(const QStringList& arguments, Channels channels)
+    : arguments_(arguments) {
+    process_.setProcessChannelMode(channels == Channels::merged ? QProcess::MergedChannels
+                                                                : QProcess::SeparateChannels);
+    // The child inherits the working folder and the environment; it gets no input.
+    process_.setInputChannelMode(QProcess::ForwardedInputChannel);
+    tree_.prepare(process_);
+}
+
+// A child still running here belongs to a worker that gave up on it by failing;
+// a closing window ends the process without running this at all.
+ChildProcess::~ChildProcess() {
+    tree_.kill(process_);
+    process_.waitForFinished(-1);
+}
+
+void ChildProcess::start() {
+    if (arguments_.isEmpty())
+        throw ChildStartError("no program to run");
+    process_.start(arguments_.front(), arguments_.mid(1), QIODevice::ReadOnly);
+    if (!process_.waitForStarted(-1))
+        throw ChildStartError(process_.errorString().toStdString());
+    tree_.adopt(process_);
+}
+
+bool ChildProcess::_end_if_stop_requested() {
+    if (!stop_requested_ || stopped_)
+        return stopped_;
+    stopped_ = true;
+    tree_.kill(process_);
+    process_.waitForFinished(-1);
+    return true;
+}
+
+std::optional<QString> ChildProcess::next_line() {
+    while (lines_.empty()) {
+        if (output_ended_ || _end_if_stop_requested())
+            return std::nullopt;
+        const bool running = process_.state() != QProcess::NotRunning;
+        if (running)
+            process_.waitForReadyRead(POLL_MS);
+        for (QString& line : splitter_.feed(process_.readAllStandardOutput()))
+            lines_.push_back(std::move(line));
+        if (!running && process_.bytesAvailable() == 0) {
+            if (std::optional<QString> last = splitter_.finish())
+                lines_.push_back(std::move(*last));
+            output_ended_ = true;
+        }
+    }
+    QString line = std::move(lines_.front());
+    lines_.pop_front();
+    return line;
+}
+
+ChildExit ChildProcess::wait(std::optional<std::chrono::milliseconds> timeout) {
+    ChildExit result;
+    const auto deadline =
+        timeout ? std::optional(std::chrono::steady_clock::now() + *timeout) : std::nullopt;
+    while (process_.state() != QProcess::NotRunning) {
+        if (_end_if_stop_requested())
+            break;
+        if (deadline && std::chrono::steady_clock::now() >= *deadline) {
+            result.timed_out = true;
+            tree_.kill(process_);
+            process_.waitForFinished(-1);
+            break;
+        }
+        process_.waitForFinished(POLL_MS);
+    }
+    result.stopped = stopped_;
+    result.standard_output = process_.readAllStandardOutput();
+    if (process_.processChannelMode() == QProcess::SeparateChannels)
+        result.standard_error = process_.readAllStandardError();
+    result.exit_code = process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+    return result;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <optional>
+#include <stdexcept>
+
+#include <QByteArray>
+#include <QProcess>
+#include <QStringList>
+
+#include "engine/line_splitter.h"
+#include "platform/process_tree.h"
+
+// A child that could not be started; what() is the system's description.
+class ChildStartError final : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct ChildExit {
+    int exit_code = -1;
+    bool timed_out = false;
+    bool stopped = false;
+    QByteArray standard_output;
+    QByteArray standard_error;
+};
+
+// One child process, run from an argument list without any command interpreter.
+// It belongs to the worker thread that makes it: only request_stop may be called
+// from another thread, and the owner acts on it within about 100 ms.
+class ChildProcess final {
+public:
+    enum class Channels { separate, merged };
+
+    // arguments[0] is the program's full path.
+    ChildProcess(const QStringList& arguments, Channels channels);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // Throws ChildStartError.
+    void start();
+
+    // The next line of output while the child runs; nothing once the output has
+    // ended or a stop was requested (the child is then ended with its descendants).
+    std::optional<QString> next_line();
+
+    // Waits for the child to exit, at most `timeout` (the child is then killed and
+    // reaped), and returns what it wrote that was not read as lines.
+    ChildExit wait(std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+
+    void request_stop() { stop_requested_ = true; }
+
+private:
+    bool _end_if_stop_requested();
+
+    QStringList arguments_;
+    QProcess process_;
+    ProcessTree tree_;
+    LineSplitter splitter_;
+    std::deque<QString> lines_;
+    bool output_ended_ = false;
+    bool stopped_ = false;
+    std::atomic<bool> stop_requested_{false};
+};

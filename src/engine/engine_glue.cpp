@@ -1,0 +1,36 @@
+#include <QMessageBox>
+
+#include "app/app.h"
+#include "app/worker_thread.h"
+#include "engine/engine_self_update.h"
+#include "engine/friendly_error.h"
+#include "engine/tool_set.h"
+
+bool App::_validate_tools() {
+    const QStringList missing = missing_tools(paths);
+    if (missing.isEmpty())
+        return true;
+    const MessageText message = missing_tools_message(lang.load(), missing);
+    QMessageBox::critical(this, message.title, message.text);
+    return false;
+}
+
+QStringList App::_cookie_args() const {
+    return cookie_args(cookie_var.get(), lang.load());
+}
+
+QStringList App::_common_ytdlp_args() const {
+    return common_ytdlp_args(paths, cookie_var.get(), lang.load());
+}
+
+QString App::_friendly_error(const QString& text) const {
+    return friendly_error(text, lang.load());
+}
+
+void App::_update_ytdlp_worker() {
+    start_worker([paths = paths, queue = q] {
+        if (std::optional<QString> line =
+                run_engine_self_update(paths, QDateTime::currentDateTime()))
+            queue->post({"log", *line});
+    });
+}

@@ -1,0 +1,55 @@
+#include "engine/tool_set.h"
+
+#include <QFileInfo>
+
+#include "i18n/catalogue.h"
+
+std::optional<QString> COOKIE_BROWSER(const QString& choice) {
+    if (choice == u"Firefox")
+        return QStringLiteral("firefox");
+    if (choice == u"Chrome")
+        return QStringLiteral("chrome");
+    if (choice == u"Edge")
+        return QStringLiteral("edge");
+    return std::nullopt;
+}
+
+QStringList cookie_args(const QString& choice, Language language) {
+    // A value saved or picked under one language still means "no cookies" under the other.
+    if (choice == u"使用しない" || choice == u"None" ||
+        choice == translate(language, QStringLiteral("none")))
+        return {};
+    if (const std::optional<QString> browser = COOKIE_BROWSER(choice))
+        return {QStringLiteral("--cookies-from-browser"), *browser};
+    return {};
+}
+
+QStringList common_ytdlp_args(const AppPaths& paths, const QString& cookie_choice,
+                              Language language) {
+    QStringList arguments{
+        paths.YT_DLP,    QStringLiteral("--no-playlist"), QStringLiteral("--ffmpeg-location"),
+        paths.TOOLS_DIR, QStringLiteral("--encoding"),    QStringLiteral("utf-8")};
+    if (QFileInfo::exists(paths.EXTERNAL_PLUGINS))
+        arguments << QStringLiteral("--plugin-dirs") << paths.EXTERNAL_PLUGINS;
+    arguments << cookie_args(cookie_choice, language);
+    return arguments;
+}
+
+QStringList missing_tools(const AppPaths& paths) {
+    QStringList missing;
+    for (const QString& tool : {paths.YT_DLP, paths.FFMPEG, paths.FFPROBE})
+        if (!QFileInfo::exists(tool))
+            missing << tool;
+    return missing;
+}
+
+MessageText missing_tools_message(Language language, const QStringList& missing) {
+    const QString paths = missing.join(u'\n');
+    if (language == Language::en)
+        return {QStringLiteral("Required files are missing"),
+                QStringLiteral("Required files were not found in the tools folder.\n\n") + paths +
+                    QStringLiteral("\n\nPlease run build_portable.bat again.")};
+    return {QStringLiteral("必要ファイルがありません"),
+            QStringLiteral("toolsフォルダ内の必要ファイルが見つかりません。\n\n") + paths +
+                QStringLiteral("\n\nbuild_portable.batをもう一度実行してください。")};
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <utility>
+
+#include <QString>
+#include <QStringList>
+
+#include "app/paths.h"
+#include "i18n/language.h"
+
+// The stored values of the cookie-source choice, in the drop-down's order.
+inline const std::array<QString, 4> COOKIE_OPTIONS{QStringLiteral("Firefox"),
+                                                   QStringLiteral("Chrome"), QStringLiteral("Edge"),
+                                                   QStringLiteral("None")};
+
+// The browser name handed to the engine for a cookie-source choice; nothing for
+// "None" and for any value that is not a choice.
+std::optional<QString> COOKIE_BROWSER(const QString& choice);
+
+// Empty, or "--cookies-from-browser" and the browser. "None", "使用しない" and the
+// current language's no-cookie text all mean no cookies.
+QStringList cookie_args(const QString& choice, Language language);
+
+// The engine's path and the options every analysis and download begins with:
+// 6, 8 or 10 elements. The plug-in folder is looked for anew at every call.
+QStringList common_ytdlp_args(const AppPaths& paths, const QString& cookie_choice,
+                              Language language);
+
+// The full paths of the tools that do not exist: yt-dlp, ffmpeg, ffprobe in that order.
+QStringList missing_tools(const AppPaths& paths);
+
+struct MessageText {
+    QString title;
+    QString text;
+};
+
+MessageText missing_tools_message(Language language, const QStringList& missing);

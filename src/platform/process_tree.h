@@ -1,0 +1,28 @@
+#pragma once
+
+class QProcess;
+
+// Lets a child and everything it starts be ended together: the engine runs
+// ffmpeg to merge, and nothing may keep writing into the destination after
+// Cancel. A process group on POSIX; a job object on Windows, where the child
+// also gets no console window.
+class ProcessTree final {
+public:
+    ProcessTree() = default;
+    ~ProcessTree();
+    ProcessTree(const ProcessTree&) = delete;
+    ProcessTree& operator=(const ProcessTree&) = delete;
+
+    // Before start.
+    void prepare(QProcess& process);
+    // Right after a successful start.
+    void adopt(QProcess& process);
+    // Ends the child and its descendants. Only while the child has not been
+    // reaped, so that no recycled process id is ever signalled.
+    void kill(QProcess& process);
+
+private:
+#ifdef _WIN32
+    void* job_ = nullptr;
+#endif
+};

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "engine/friendly_error.h"
+#include "i18n/catalogue.h"
+#include "support/qt_printers.h"
+
+namespace {
+
+const QString BOT_EN = QStringLiteral(
+    "YouTube requested bot verification.\n\nSelect Firefox / Chrome / Edge signed in to YouTube "
+    "under 'YouTube Cookies', then analyze the URL again.");
+const QString FORMAT_EN = QStringLiteral("The selected video format is currently unavailable. "
+                                         "Analyze the video again and select another format from "
+                                         "the list.");
+const QString PRIVATE_EN = QStringLiteral(
+    "This is a private video. Select browser cookies from an account that has access.");
+const QString UNAVAILABLE_EN = QStringLiteral("The video could not be accessed. Check for regional "
+                                              "restrictions, deletion, or sign-in requirements.");
+const QString COOKIES_EN = QStringLiteral("Browser cookies could not be read. Close the selected "
+                                          "browser and try again, or select a different browser.");
+const QString GENERAL_EN =
+    QStringLiteral("The operation failed. Details are shown in the log below.");
+
+} // namespace
+
+TEST(FriendlyError, RulesInOrderOfPrecedence) {
+    struct Case {
+        const char* text;
+        const QString& expected;
+    };
+    const Case cases[] = {
+        {"ERROR: [youtube] x: Sign in to confirm you’re not a bot. This helps protect", BOT_EN},
+        {"SIGN IN TO CONFIRM that you are Not A Bot", BOT_EN},
+        {"not a bot ... sign in to confirm (any order)", BOT_EN},
+        {"Sign in to confirm your age", GENERAL_EN},
+        {"Sign in to confirm your age; use --cookies-from-browser", COOKIES_EN},
+        {"ERROR: Requested format is not available. Use --list-formats", FORMAT_EN},
+        {"requested format is not available: private video", FORMAT_EN},
+        {"ERROR: Private video. Sign in if you've been granted access", PRIVATE_EN},
+        {"Private video; Video unavailable", PRIVATE_EN},
+        {"ERROR: [youtube] abc: Video unavailable", UNAVAILABLE_EN},
+        {"could not copy Chrome cookies database: browser locked", COOKIES_EN},
+        {"failed to load cookies", GENERAL_EN},
+        {"", GENERAL_EN},
+        {"HTTP Error 403: Forbidden", GENERAL_EN},
+        {"xxsign in to confirmxx xxnot a botxx", BOT_EN},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(friendly_error(QString::fromUtf8(c.text), Language::en), c.expected) << c.text;
+}
+
+TEST(FriendlyError, JapaneseTexts) {
+    EXPECT_EQ(friendly_error(QStringLiteral("Sign in to confirm you're not a bot"), Language::ja),
+              QStringLiteral(
+                  "YouTubeからbot確認を求められました。\n\n上部の『YouTube認証Cookie』で、"
+                  "YouTubeにログイン済みのFirefox / Chrome / Edgeを選び、再解析してください。"));
+    EXPECT_EQ(
+        friendly_error(QStringLiteral("Video unavailable"), Language::ja),
+        QStringLiteral(
+            "動画を取得できませんでした。地域制限、削除、ログイン条件などを確認してください。"));
+    EXPECT_EQ(friendly_error(QString(), Language::ja),
+              QStringLiteral("処理に失敗しました。下部のログに詳細を表示しました。"));
+}
+
+TEST(FriendlyError, AnalysisFailedTextOfEitherLanguageIsGeneral) {
+    for (const Language language : {Language::ja, Language::en})
+        EXPECT_EQ(
+            friendly_error(translate(language, QStringLiteral("analysis_failed")), Language::en),
+            GENERAL_EN);
+}
