@@ -1,0 +1,171 @@
+#include "support/testbench.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+
+namespace {
+
+// Generating the media the first time takes a few seconds; a cached start takes a fraction
+// of one. The bound only stops a broken server from hanging the test.
+constexpr int SERVER_START_TIMEOUT_MS = 120000;
+constexpr QLatin1StringView LOCAL_HOST{"http://127.0.0.1:"};
+
+} // namespace
+
+QString testbench_title() {
+    return QStringLiteral("Test: \"clip\" <1/2> 日本語?");
+}
+
+QString testbench_dir() {
+    return QString::fromUtf8(TAVRIN_TESTBENCH_DIR);
+}
+
+MediaServer::MediaServer() {
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty()) {
+        error_ = QStringLiteral("python3 is not on PATH");
+        return;
+    }
+    // The server's own problems (an ffmpeg failure) go straight to the test's output.
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(python, {QStringLiteral("-B"),
+                            QDir(testbench_dir()).filePath(QStringLiteral("media_server.py"))});
+    if (!process_.waitForStarted()) {
+        error_ = QStringLiteral("media server did not start: ") + process_.errorString();
+        return;
+    }
+    const QDeadlineTimer deadline(SERVER_START_TIMEOUT_MS);
+    while (!process_.canReadLine() && process_.state() == QProcess::Running &&
+           !deadline.hasExpired())
+        process_.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
+    if (!process_.canReadLine()) {
+        error_ = process_.state() == QProcess::Running
+                     ? QStringLiteral("media server did not report its port in time")
+                     : QStringLiteral("media server exited with code %1 before reporting its port")
+                           .arg(process_.exitCode());
+        return;
+    }
+    const QByteArray line = process_.readLine().trimmed();
+    bool number = false;
+    const int port = line.startsWith("PORT ") ? line.mid(5).toInt(&number) : 0;
+    if (!number || port <= 0 || port > 65535) {
+        error_ =
+            QStringLiteral("media server printed an unexpected line: ") + QString::fromUtf8(line);
+        return;
+    }
+    port_ = port;
+}
+
+MediaServer::~MediaServer() {
+    if (process_.state() == QProcess::NotRunning)
+        return;
+    process_.kill();
+    process_.waitForFinished();
+}
+
+QString MediaServer::url(const QString& path) const {
+    return LOCAL_HOST + QString::number(port_) + path;
+}
+
+QString MediaServer::watch_url(const QString& id) const {
+    return url(QStringLiteral("/watch/") + id);
+}
+
+void use_testbench_plugin() {
+    const QByteArray folder = QFile::encodeName(testbench_dir());
+    const QByteArray current = qgetenv("PYTHONPATH");
+    if (!current.split(':').startsWith(folder))
+        qputenv("PYTHONPATH", current.isEmpty() ? folder : QByteArray(folder + ':' + current));
+    qputenv("PYTHONDONTWRITEBYTECODE", "1");
+}
+
+namespace {
+
+QString tool_path(const QString& app_dir, const QString& tool) {
+    return QDir(app_dir).filePath(QStringLiteral("tools/") + tool);
+}
+
+bool make_tools_dir(const QString& app_dir) {
+    return QDir(app_dir).mkpath(QStringLiteral("tools"));
+}
+
+// QFile::remove unlinks, so a link to a system executable goes, never its target.
+bool clear_tool(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isSymLink() && !info.exists())
+        return true;
+    return QFile::remove(path);
+}
+
+} // namespace
+
+bool link_real_tools(const QString& app_dir) {
+    if (!make_tools_dir(app_dir))
+        return false;
+    for (const QString& tool :
+         {QStringLiteral("yt-dlp"), QStringLiteral("ffmpeg"), QStringLiteral("ffprobe")}) {
+        const QString system = QStandardPaths::findExecutable(tool);
+        const QString link = tool_path(app_dir, tool);
+        if (system.isEmpty() || !clear_tool(link) || !QFile::link(system, link))
+            return false;
+    }
+    return true;
+}
+
+bool write_fake_tool(const QString& app_dir, const QString& tool, const QByteArray& body) {
+    const QString path = tool_path(app_dir, tool);
+    if (!make_tools_dir(app_dir) || !clear_tool(path))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray script = "#!/bin/sh\n" + body + '\n';
+    if (file.write(script) != script.size())
+        return false;
+    file.close();
+    return file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                               QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                               QFile::ExeOther);
+}
+
+ToolRun run_tool(const QString& program, const QStringList& arguments, int timeout_ms,
+                 const QString& working_dir) {
+    ToolRun run;
+    QProcess process;
+    if (!working_dir.isEmpty())
+        process.setWorkingDirectory(working_dir);
+    process.start(program, arguments);
+    if (!process.waitForStarted())
+        return run;
+    process.closeWriteChannel();
+    if (!process.waitForFinished(timeout_ms)) {
+        process.kill();
+        process.waitForFinished();
+    } else {
+        run.finished = process.exitStatus() == QProcess::NormalExit;
+        run.exit_code = process.exitCode();
+    }
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+QStringList stream_summary(const QString& media) {
+    const ToolRun run =
+        run_tool(QStringLiteral("ffprobe"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-print_format"),
+                  QStringLiteral("json"), QStringLiteral("-show_streams"), media});
+    QStringList streams;
+    if (!run.finished || run.exit_code != 0)
+        return streams;
+    const QJsonArray list = QJsonDocument::fromJson(run.out).object().value(u"streams").toArray();
+    for (const QJsonValue& stream : list)
+        streams << stream[u"codec_type"].toString() + u':' + stream[u"codec_name"].toString();
+    return streams;
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QByteArray>
+#include <QLatin1StringView>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// The engine-facing test bench: tests/testbench/media_server.py serves generated media on
+// 127.0.0.1 and the engine plugin in tests/testbench/yt_dlp_plugins answers for its
+// /watch/<id> pages. The plugin's file lists every id and format.
+
+// Format ids of every document the plugin gives.
+inline constexpr QLatin1StringView TESTBENCH_H264_144{"160"}; // 256x144, exact filesize
+inline constexpr QLatin1StringView TESTBENCH_H264_240{"133"}; // 426x240, tbr only
+inline constexpr QLatin1StringView TESTBENCH_VP9_144{"278"};  // 256x144, tbr only
+inline constexpr QLatin1StringView TESTBENCH_VP9_240{"242"};  // 426x240, exact filesize
+inline constexpr QLatin1StringView TESTBENCH_AAC{"140"};      // audio only, exact filesize
+inline constexpr QLatin1StringView TESTBENCH_UPLOADER{"Tavrin Tester"};
+
+// The title of every document: characters Windows refuses in file names, and Japanese.
+QString testbench_title();
+
+// tests/testbench in the source tree.
+QString testbench_dir();
+
+// Runs the media server for the life of the object. The constructor waits, bounded, for the
+// server to report its port; the media is generated on first use and cached afterwards.
+class MediaServer final {
+public:
+    MediaServer();
+    ~MediaServer();
+    MediaServer(const MediaServer&) = delete;
+    MediaServer& operator=(const MediaServer&) = delete;
+
+    bool running() const { return port_ != 0 && process_.state() == QProcess::Running; }
+    QString error() const { return error_; }
+    int port() const { return port_; }
+
+    // "http://127.0.0.1:<port>" followed by `path`, which starts with a slash.
+    QString url(const QString& path) const;
+    QString watch_url(const QString& id) const;
+
+private:
+    QProcess process_;
+    int port_ = 0;
+    QString error_;
+};
+
+// Puts the plugin's folder first on PYTHONPATH of this process, so that every engine the
+// process starts, the app's included, loads it. Also keeps Python from writing bytecode into
+// the source tree.
+void use_testbench_plugin();
+
+// Makes <app_dir>/tools/ with yt-dlp, ffmpeg and ffprobe linked to the system's executables.
+// Returns false when one is missing or a link cannot be made.
+bool link_real_tools(const QString& app_dir);
+
+// Writes <app_dir>/tools/<tool> as an executable /bin/sh script with `body` after the #! line,
+// replacing any link there (never writing through it).
+bool write_fake_tool(const QString& app_dir, const QString& tool, const QByteArray& body);
+
+// The outcome of one run of a tool.
+struct ToolRun {
+    bool finished = false; // false: it did not start, or outlived the timeout and was killed
+    int exit_code = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs `program` (a path, or a name looked up on PATH) to completion or until `timeout_ms`.
+ToolRun run_tool(const QString& program, const QStringList& arguments, int timeout_ms = 60000,
+                 const QString& working_dir = QString());
+
+// ffprobe's view of a media file or URL: one "<type>:<codec>" per stream in order, such as
+// "video:h264". Empty when ffprobe cannot read it.
+QStringList stream_summary(const QString& media);

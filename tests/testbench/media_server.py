@@ -1,0 +1,327 @@
+"""Serves generated media on 127.0.0.1 for tests that drive the real engine.
+
+Prints one line "PORT <n>" on stdout when ready, then serves until killed or until its
+standard input reaches end of file, so that a test that dies never leaves it behind (to run
+it by hand, keep stdin open: a terminal does).
+
+Paths:
+  /media/<name>        a generated file, with Range support
+  /slow/media/<name>   the same bytes, trickled over several tens of seconds
+  /status/<code>       that HTTP status
+  /thumb.jpg           a 320x180 JPEG
+  /not-an-image.jpg    bytes that are no image, sent as image/jpeg
+  /playlist.jpg        an HLS playlist sent as image/jpeg whose one segment is a local file,
+                       canary.ts in the media folder: a plain solid red picture. ffmpeg 5.1
+                       follows it when the playlist is a local file and the input format is
+                       left to probing, so a red picture out of a "thumbnail" shows a careless
+                       conversion
+  /passwd-playlist.jpg the same trick aimed at file:///etc/passwd (ffmpeg itself refuses that
+                       segment's extension, so only the red canary tells careless from careful)
+  /watch/<id>          a small HTML page; the engine plugin builds the video information
+  /manifest.json       what was generated: name, size, duration, codec and picture size
+
+The media is made by ffmpeg once and kept under the system temporary folder in a folder
+named after a hash of the commands that make it.
+"""
+
+import argparse
+import hashlib
+import html
+import http.server
+import json
+import math
+import os
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+DURATION_SECONDS = 4
+FPS = 25
+THUMBNAIL_SIZE = (320, 180)
+VIDEO_SIZES = ((256, 144), (426, 240))
+SLOW_TOTAL_SECONDS = 40
+SLOW_CHUNK_PAUSE = 0.1
+CACHE_FORMAT_VERSION = 1
+
+CONTENT_TYPES = {
+    ".mp4": "video/mp4",
+    ".webm": "video/webm",
+    ".m4a": "audio/mp4",
+    ".jpg": "image/jpeg",
+    ".ts": "video/mp2t",
+}
+
+NOT_AN_IMAGE = b"This is plain text with a .jpg name; no decoder should take it for a picture.\n"
+
+H264_PROFILE_TAGS = {
+    "Constrained Baseline": "42c0", "Baseline": "4200", "Main": "4d40", "High": "6400"}
+
+
+def playlist_disguised_as_image(segment_url):
+    """A playlist that makes a careless ffmpeg read a local file while "converting a thumbnail"."""
+    return (
+        "#EXTM3U\n"
+        "#EXT-X-MEDIA-SEQUENCE:0\n"
+        "#EXT-X-TARGETDURATION:10\n"
+        "#EXTINF:2.0,\n"
+        f"{segment_url}\n"
+        "#EXT-X-ENDLIST\n"
+    ).encode()
+
+
+def lavfi_video(width, height):
+    source = f"testsrc2=size={width}x{height}:rate={FPS}:duration={DURATION_SECONDS}"
+    return ["-f", "lavfi", "-i", source]
+
+
+def generation_plan():
+    """Returns (file name, ffmpeg arguments) for every generated file."""
+    plan = []
+    for width, height in VIDEO_SIZES:
+        plan.append((f"h264-{height}.mp4", lavfi_video(width, height) + [
+            "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-an"]))
+    for width, height in VIDEO_SIZES:
+        plan.append((f"vp9-{height}.webm", lavfi_video(width, height) + [
+            "-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-b:v", "150k",
+            "-pix_fmt", "yuv420p", "-an"]))
+    plan.append(("aac.m4a", [
+        "-f", "lavfi", "-i", f"sine=frequency=440:sample_rate=44100:duration={DURATION_SECONDS}",
+        "-ac", "2", "-c:a", "aac", "-b:a", "64k", "-vn"]))
+    plan.append(("canary.ts", [
+        "-f", "lavfi", "-i", "color=c=red:size=64x36:rate=1:duration=2", "-c:v", "libx264",
+        "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-f", "mpegts"]))
+    width, height = THUMBNAIL_SIZE
+    plan.append(("thumb.jpg", [
+        "-f", "lavfi", "-i", f"testsrc2=size={width}x{height}:rate=1", "-frames:v", "1",
+        "-q:v", "4"]))
+    return plan
+
+
+def cache_folder(plan):
+    key = hashlib.sha256(json.dumps([CACHE_FORMAT_VERSION, plan]).encode()).hexdigest()[:16]
+    return os.path.join(tempfile.gettempdir(), f"tavrin-testbench-media-{key}")
+
+
+def probe(path):
+    result = subprocess.run(
+        ["ffprobe", "-v", "error", "-print_format", "json", "-show_format", "-show_streams", path],
+        check=True, capture_output=True)
+    return json.loads(result.stdout)
+
+
+def codec_tag(stream):
+    """The codec as the engine's documents spell it."""
+    name = stream.get("codec_name")
+    if name == "h264":
+        profile = H264_PROFILE_TAGS.get(stream.get("profile"), "4d40")
+        return f"avc1.{profile}{int(stream.get('level', 30)):02x}"
+    if name == "aac":
+        return "mp4a.40.2"
+    return name
+
+
+def describe(folder, name):
+    path = os.path.join(folder, name)
+    info = probe(path)
+    stream = info["streams"][0]
+    entry = {
+        "name": name,
+        "size": os.path.getsize(path),
+        "content_type": CONTENT_TYPES[os.path.splitext(name)[1]],
+        "codec": codec_tag(stream),
+        "kind": stream.get("codec_type"),
+    }
+    if "duration" in info.get("format", {}):
+        entry["duration"] = float(info["format"]["duration"])
+    if stream.get("codec_type") == "video":
+        entry["width"] = stream["width"]
+        entry["height"] = stream["height"]
+    if stream.get("codec_type") == "audio":
+        entry["sample_rate"] = int(stream["sample_rate"])
+        entry["channels"] = stream["channels"]
+    return entry
+
+
+def generate(folder, plan):
+    for name, arguments in plan:
+        command = ["ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"]
+        command += arguments + [os.path.join(folder, name)]
+        result = subprocess.run(command, capture_output=True)
+        if result.returncode != 0:
+            sys.stderr.write(f"media_server: ffmpeg failed for {name}:\n")
+            sys.stderr.write(result.stderr.decode(errors="replace"))
+            sys.exit(2)
+    manifest = {"duration": DURATION_SECONDS, "fps": FPS,
+                "files": [describe(folder, name) for name, _ in plan]}
+    # Written last: its presence marks a complete folder.
+    with open(os.path.join(folder, "manifest.json"), "w", encoding="utf-8") as out:
+        json.dump(manifest, out, indent=1)
+
+
+def prepare_media():
+    """Returns (folder, manifest), generating the media if no complete copy is cached."""
+    plan = generation_plan()
+    folder = cache_folder(plan)
+    manifest_path = os.path.join(folder, "manifest.json")
+    if not os.path.isfile(manifest_path):
+        if os.path.isdir(folder):
+            shutil.rmtree(folder, ignore_errors=True)
+        # Made aside and renamed, so that servers started together never see half a folder.
+        scratch = tempfile.mkdtemp(prefix=os.path.basename(folder) + ".partial-",
+                                   dir=os.path.dirname(folder))
+        try:
+            generate(scratch, plan)
+            os.rename(scratch, folder)
+        except OSError:
+            if not os.path.isfile(manifest_path):
+                raise
+        finally:
+            shutil.rmtree(scratch, ignore_errors=True)
+    with open(manifest_path, encoding="utf-8") as source:
+        return folder, json.load(source)
+
+
+def parse_range(header, size):
+    """Returns (first, last) for a single byte range, None for no usable range, or "bad"."""
+    match = re.fullmatch(r"\s*bytes\s*=\s*(\d*)\s*-\s*(\d*)\s*", header or "")
+    if not match or (not match.group(1) and not match.group(2)):
+        return None
+    if match.group(1):
+        first = int(match.group(1))
+        last = int(match.group(2)) if match.group(2) else size - 1
+    else:
+        first = max(0, size - int(match.group(2)))
+        last = size - 1
+    if first >= size or last < first:
+        return "bad"
+    return first, min(last, size - 1)
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    server_version = "TavrinTestbench/1"
+
+    def log_message(self, format, *args):  # noqa: A002 - the base class names it so
+        if self.server.log_requests:
+            super().log_message(format, *args)
+
+    def do_HEAD(self):
+        self.route(send_body=False)
+
+    def do_GET(self):
+        self.route(send_body=True)
+
+    def route(self, send_body):
+        path = self.path.split("?", 1)[0]
+        media = self.server.media
+        slow = path.startswith("/slow/")
+        if slow:
+            path = path[len("/slow"):]
+        if path.startswith("/media/") and path[len("/media/"):] in media:
+            entry = media[path[len("/media/"):]]
+            with open(os.path.join(self.server.folder, entry["name"]), "rb") as source:
+                self.send_bytes(source.read(), entry["content_type"], send_body, slow)
+        elif path == "/thumb.jpg":
+            entry = media["thumb.jpg"]
+            with open(os.path.join(self.server.folder, entry["name"]), "rb") as source:
+                self.send_bytes(source.read(), "image/jpeg", send_body, slow)
+        elif path == "/not-an-image.jpg":
+            self.send_bytes(NOT_AN_IMAGE, "image/jpeg", send_body, slow)
+        elif path == "/playlist.jpg":
+            canary = pathlib.Path(self.server.folder, "canary.ts").as_uri()
+            self.send_bytes(playlist_disguised_as_image(canary), "image/jpeg", send_body, slow)
+        elif path == "/passwd-playlist.jpg":
+            body = playlist_disguised_as_image("file:///etc/passwd")
+            self.send_bytes(body, "image/jpeg", send_body, slow)
+        elif path == "/manifest.json":
+            body = json.dumps(self.server.manifest).encode()
+            self.send_bytes(body, "application/json", send_body, slow)
+        elif re.fullmatch(r"/watch/[^/]+", path):
+            video_id = html.escape(path[len("/watch/"):])
+            body = (f"<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
+                    f"<title>Tavrin test bench: {video_id}</title></head>"
+                    f"<body><p>Test video {video_id}</p></body></html>").encode()
+            self.send_bytes(body, "text/html; charset=utf-8", send_body, slow)
+        elif re.fullmatch(r"/status/\d{3}", path) and 200 <= int(path[-3:]) <= 599:
+            code = int(path[-3:])
+            body = f"status {code}\n".encode()
+            self.send_response(code)
+            self.send_header("Content-Type", "text/plain")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            if send_body:
+                self.wfile.write(body)
+        else:
+            self.send_error(404)
+
+    def send_bytes(self, data, content_type, send_body, slow):
+        size = len(data)
+        wanted = parse_range(self.headers.get("Range"), size)
+        if wanted == "bad":
+            self.send_response(416)
+            self.send_header("Content-Range", f"bytes */{size}")
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        if wanted is None:
+            first, last = 0, size - 1
+            self.send_response(200)
+        else:
+            first, last = wanted
+            self.send_response(206)
+            self.send_header("Content-Range", f"bytes {first}-{last}/{size}")
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(last - first + 1))
+        self.send_header("Accept-Ranges", "bytes")
+        self.end_headers()
+        if not send_body:
+            return
+        part = data[first:last + 1]
+        try:
+            if not slow:
+                self.wfile.write(part)
+                return
+            pauses = SLOW_TOTAL_SECONDS / SLOW_CHUNK_PAUSE
+            chunk = max(1, math.ceil(size / pauses))
+            for start in range(0, len(part), chunk):
+                self.wfile.write(part[start:start + chunk])
+                self.wfile.flush()
+                time.sleep(SLOW_CHUNK_PAUSE)
+        except (BrokenPipeError, ConnectionResetError):
+            # The client cancelled: that is what the slow path is for.
+            self.close_connection = True
+
+
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+
+def exit_when_stdin_closes():
+    while sys.stdin.buffer.read(4096):
+        pass
+    os._exit(0)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--log-requests", action="store_true", help="log each request on stderr")
+    arguments = parser.parse_args()
+
+    folder, manifest = prepare_media()
+    server = Server(("127.0.0.1", 0), Handler)
+    server.folder = folder
+    server.manifest = manifest
+    server.media = {entry["name"]: entry for entry in manifest["files"]}
+    server.log_requests = arguments.log_requests
+    threading.Thread(target=exit_when_stdin_closes, daemon=True).start()
+    print(f"PORT {server.server_address[1]}", flush=True)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,133 @@
+"""yt-dlp extractor for the test bench's media server (tests/testbench/media_server.py).
+
+The engine loads it when tests/testbench is on PYTHONPATH. It answers for
+http://127.0.0.1:<port>/watch/<id> and takes the server's address from the URL itself.
+
+Format ids (modelled on the engine's usual numeric ids; all video-only formats are SDR, 25 fps):
+  160  H.264 (avc1) video only, 256x144, mp4,  exact filesize
+  133  H.264 (avc1) video only, 426x240, mp4,  tbr only (no size)
+  278  VP9 video only,          256x144, webm, tbr only (no size)
+  242  VP9 video only,          426x240, webm, exact filesize
+  140  AAC (mp4a.40.2) audio only, 44.1 kHz stereo, m4a, exact filesize and abr
+The engine's default choice, bestvideo*+bestaudio/best, is 242+140.
+
+Ids:
+  ok (and any id not listed)  a full video information document
+  slow                        as ok, but the media trickles in over several tens of seconds
+  bot, private, unavailable   fail with the engine's text for those cases
+  thumbfail                   thumbnail answers 404
+  notimage                    thumbnail is not an image
+  playlistthumb               thumbnail is a playlist whose segment is a local red picture
+  passwdthumb                 thumbnail is a playlist whose segment is file:///etc/passwd
+  nothumb                     no thumbnail at all
+"""
+
+from yt_dlp.extractor.common import InfoExtractor
+from yt_dlp.utils import ExtractorError
+
+TITLE = 'Test: "clip" <1/2> 日本語?'
+UPLOADER = "Tavrin Tester"
+CHANNEL = "Tavrin Test Channel"
+
+# The bot text keeps the typographic apostrophe the real site sends.
+FAILURES = {
+    "bot": "Sign in to confirm you\u2019re not a bot. This helps protect our community.",
+    "private": "Private video. Sign in if you've been granted access to this video",
+    "unavailable": "Video unavailable",
+}
+
+THUMBNAIL_PATHS = {
+    "thumbfail": "/status/404",
+    "notimage": "/not-an-image.jpg",
+    "playlistthumb": "/playlist.jpg",
+    "passwdthumb": "/passwd-playlist.jpg",
+}
+
+# format id, served file, whether the document gives the exact size (else only the bit rate)
+VIDEO_FORMATS = (
+    ("160", "h264-144.mp4", True),
+    ("133", "h264-240.mp4", False),
+    ("278", "vp9-144.webm", False),
+    ("242", "vp9-240.webm", True),
+)
+AUDIO_FORMAT = ("140", "aac.m4a")
+
+
+def kilobits_per_second(entry):
+    return round(entry["size"] * 8 / entry["duration"] / 1000, 3)
+
+
+class TavrinTestbenchIE(InfoExtractor):
+    IE_NAME = "TavrinTestbench"
+    IE_DESC = "Tavrin test bench media server"
+    _VALID_URL = r"https?://(?P<host>127\.0\.0\.1:\d+)/watch/(?P<id>[^/?#&]+)"
+    _TESTS = []
+
+    def _real_extract(self, url):
+        host, video_id = self._match_valid_url(url).group("host", "id")
+        if video_id in FAILURES:
+            raise ExtractorError(FAILURES[video_id], expected=True)
+
+        base = f"http://{host}"
+        manifest = self._download_json(
+            f"{base}/manifest.json", video_id, note="Downloading test bench manifest")
+        files = {entry["name"]: entry for entry in manifest["files"]}
+        media_base = f"{base}/slow/media" if video_id == "slow" else f"{base}/media"
+
+        formats = []
+        for format_id, name, with_size in VIDEO_FORMATS:
+            entry = files[name]
+            video = {
+                "format_id": format_id,
+                "url": f"{media_base}/{name}",
+                "ext": name.rsplit(".", 1)[1],
+                "width": entry["width"],
+                "height": entry["height"],
+                "fps": manifest["fps"],
+                "vcodec": entry["codec"],
+                "acodec": "none",
+                "dynamic_range": "SDR",
+                "format_note": f"{entry['height']}p",
+            }
+            if with_size:
+                video["filesize"] = entry["size"]
+            else:
+                video["tbr"] = kilobits_per_second(entry)
+            formats.append(video)
+        format_id, name = AUDIO_FORMAT
+        entry = files[name]
+        formats.append({
+            "format_id": format_id,
+            "url": f"{media_base}/{name}",
+            "ext": "m4a",
+            "vcodec": "none",
+            "acodec": entry["codec"],
+            "asr": entry["sample_rate"],
+            "audio_channels": entry["channels"],
+            "abr": kilobits_per_second(entry),
+            "filesize": entry["size"],
+            "format_note": "medium",
+        })
+
+        info = {
+            "id": video_id,
+            "title": TITLE,
+            "description": "A generated clip served by the Tavrin test bench.",
+            "uploader": UPLOADER,
+            "uploader_id": "tavrin-tester",
+            "channel": CHANNEL,
+            "channel_id": "tavrin-test-channel",
+            "upload_date": "20240102",
+            "duration": int(round(files[VIDEO_FORMATS[0][1]]["duration"])),
+            "view_count": 1234,
+            "age_limit": 0,
+            "live_status": "not_live",
+            "webpage_url": url,
+            "formats": formats,
+        }
+        if video_id != "nothumb":
+            thumbnail = f"{base}{THUMBNAIL_PATHS.get(video_id, '/thumb.jpg')}"
+            width, height = files["thumb.jpg"]["width"], files["thumb.jpg"]["height"]
+            info["thumbnail"] = thumbnail
+            info["thumbnails"] = [{"id": "0", "url": thumbnail, "width": width, "height": height}]
+        return info
