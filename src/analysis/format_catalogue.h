@@ -1,0 +1,27 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <vector>
+
+#include <QString>
+
+#include "analysis/format_item.h"
+
+// The codec family of an engine codec text: VP9, AV1, H.264, HEVC, or the text
+// itself when unrecognised; `fallback` for an empty text.
+QString codec_name(const QString& vcodec, const QString& fallback = QStringLiteral("Unknown"));
+
+// A number truncated toward zero, or a text holding a whole decimal number;
+// nothing for anything else and for values beyond 64 bits.
+std::optional<qint64> whole_number(const nlohmann::ordered_json& value);
+
+// The size estimate of one format object in bytes, 0 when there is none.
+// Throws std::runtime_error when "filesize" or "filesize_approx" is set but is
+// no whole number: such a document cannot be catalogued.
+qint64 format_size(const nlohmann::ordered_json& format, double duration);
+
+// The ranked catalogue of a video information document; `unknown_text` is the
+// current language's word for an unknown codec. Throws what format_size throws.
+std::vector<FormatItem> prepare_formats(const nlohmann::ordered_json& document,
+                                        const QString& unknown_text);
