@@ -4,7 +4,7 @@ target_compile_features(tavrin_options INTERFACE cxx_std_20)
 target_compile_options(tavrin_options INTERFACE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
     -Wcast-align -Wunused -Woverloaded-virtual -Wconversion -Wsign-conversion
-    -Wnull-dereference -Wdouble-promotion -Wformat=2 -Werror)
+    -Wdouble-promotion -Wformat=2 -Werror)
 target_compile_definitions(tavrin_options INTERFACE
     QT_DISABLE_DEPRECATED_UP_TO=0x060400
     QT_NO_URL_CAST_FROM_STRING

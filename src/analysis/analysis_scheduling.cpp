@@ -1,9 +1,20 @@
+#include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 
+#include "analysis/analysis_worker.h"
 #include "app/app.h"
+#include "app/worker_thread.h"
 
 void App::_on_url_changed() {
     _schedule_analysis(700);
+}
+
+void App::_on_cookie_change() {
+    _save_settings();
+    const QString url = url_var.get().trimmed();
+    if (url.startsWith(u"http://") || url.startsWith(u"https://"))
+        _schedule_analysis(100);
 }
 
 // Each call restarts the wait: an analysis starts only once the URL has been
@@ -13,12 +24,30 @@ void App::_schedule_analysis(int delay_ms) {
     url_after_id = new QTimer(this);
     url_after_id->setSingleShot(true);
     connect(url_after_id, &QTimer::timeout, this, &App::_analyze_now);
+    connect(url_after_id, &QTimer::timeout, url_after_id, &QObject::deleteLater);
     url_after_id->start(delay_ms);
 }
 
+// Started by the timer or by the re-analyse button; a timer still pending when
+// the button is pressed is forgotten, not cancelled, and starts its own analysis.
 void App::_analyze_now() {
-    if (url_after_id) {
-        url_after_id->deleteLater();
-        url_after_id = nullptr;
-    }
+    url_after_id = nullptr;
+    const QString url = url_var.get().trimmed();
+    if (!url.startsWith(u"http://") && !url.startsWith(u"https://"))
+        return;
+    if (!_validate_tools())
+        return;
+    const int serial = ++analysis_serial;
+    analyze_btn->setEnabled(false);
+    download_btn->setEnabled(false);
+    status_var.set(_tr(QStringLiteral("analyzing")));
+    preview_label->setText(_tr(QStringLiteral("thumb_wait")));
+    preview_photo.reset();
+    _clear_formats();
+
+    const QStringList command = _common_ytdlp_args() << QStringLiteral("--dump-single-json")
+                                                     << QStringLiteral("--skip-download") << url;
+    start_worker([command, serial, language = lang, queue = q] {
+        queue->post(analyze_video(command, serial, language));
+    });
 }

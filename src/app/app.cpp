@@ -71,7 +71,7 @@ void App::_change_language() {
     const std::optional<Language> language = language_from_code(chosen);
     if (!language || *language == lang.load())
         return;
-    lang = *language;
+    lang.store(*language);
     _save_settings();
     QMessageBox::information(this, QString::fromUtf8(APP_NAME),
                              in_language(*language, LANGUAGE_SAVED));

@@ -1,17 +1,22 @@
 #pragma once
 
-#include <atomic>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
+#include <vector>
 
 #include <QMainWindow>
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 
+#include "analysis/format_item.h"
 #include "app/app_setup.h"
 #include "app/bound_value.h"
 #include "app/paths.h"
 #include "app/worker_queue.h"
 #include "i18n/language.h"
+#include "i18n/shared_language.h"
 #include "persistence/app_config.h"
 
 class QLabel;
@@ -57,8 +62,17 @@ public:
     void _update_ytdlp_worker();
 
     void _on_url_changed();
+    void _on_cookie_change();
     void _schedule_analysis(int delay_ms);
     void _analyze_now();
+    QString _duration_text(const nlohmann::ordered_json* duration) const;
+    std::vector<FormatItem> _prepare_formats(const nlohmann::ordered_json& document) const;
+
+    void _clear_formats();
+    void _fill_formats(const std::vector<FormatItem>& catalogue);
+    std::optional<FormatItem> _selected_format() const;
+
+    void _start_thumbnail(const nlohmann::ordered_json& document, int serial);
 
     const AppPaths paths;
 
@@ -67,11 +81,13 @@ public:
     TextVar dest_var;
     FlagVar thumb_var{true};
     TextVar cookie_var{QStringLiteral("Firefox")};
-    // Workers read the language while the user may change it.
-    std::atomic<Language> lang{Language::en};
+    SharedLanguage lang{Language::en};
     TextVar status_var;
     NumberVar progress_var{0.0};
+    std::optional<QPixmap> preview_photo;
     std::optional<QString> preview_tmp;
+    std::optional<nlohmann::ordered_json> video_info;
+    std::map<QString, FormatItem> format_map;
     QTimer* url_after_id = nullptr;
     int analysis_serial = 0;
     QString saved_window_state = QStringLiteral("normal");

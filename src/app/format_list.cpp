@@ -1,5 +1,7 @@
 #include "app/format_list.h"
 
+#include <numeric>
+
 #include <QHeaderView>
 
 FormatList::FormatList(QWidget* parent)
@@ -21,4 +23,29 @@ QSize FormatList::sizeHint() const {
     const int row_height = fontMetrics().height() + 6;
     const int height = header()->sizeHint().height() + ROWS * row_height + 2 * frameWidth();
     return {QTreeWidget::sizeHint().width(), height};
+}
+
+void FormatList::set_base_widths(std::vector<int> widths) {
+    base_widths_ = std::move(widths);
+    for (std::size_t column = 0; column < base_widths_.size(); ++column)
+        setColumnWidth(static_cast<int>(column), base_widths_[column]);
+}
+
+void FormatList::resizeEvent(QResizeEvent* event) {
+    QTreeWidget::resizeEvent(event);
+    _share_width();
+}
+
+void FormatList::_share_width() {
+    const int total = std::accumulate(base_widths_.begin(), base_widths_.end(), 0);
+    const int available = viewport()->width();
+    if (total <= 0 || available <= total)
+        return;
+    int given = 0;
+    for (std::size_t column = 0; column + 1 < base_widths_.size(); ++column) {
+        const int width = base_widths_[column] * available / total;
+        setColumnWidth(static_cast<int>(column), width);
+        given += width;
+    }
+    setColumnWidth(static_cast<int>(base_widths_.size()) - 1, available - given);
 }

@@ -31,6 +31,11 @@ void add_padded(QVBoxLayout* column, QWidget* widget, QMargins margins, int stre
     add_padded(column, box, margins, stretch);
 }
 
+// Button texts show "&" as itself rather than as a keyboard-shortcut marker.
+QString button_text(const QString& text) {
+    return QString(text).replace(u'&', QStringLiteral("&&"));
+}
+
 QHBoxLayout* row_layout() {
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
@@ -64,9 +69,9 @@ void App::_build_ui() {
     auto* topbar = row_layout();
     auto* name = new QLabel(QString::fromUtf8(APP_NAME) + u"  v" + QString::fromUtf8(APP_VERSION));
     name->setFont(QFont(QStringLiteral("Segoe UI"), 12, QFont::Bold));
-    auto* updates_btn = new QPushButton(_tr(QStringLiteral("updates")));
-    auto* licenses_btn = new QPushButton(_tr(QStringLiteral("licenses")));
-    auto* support_btn = new QPushButton(_tr(QStringLiteral("support")));
+    auto* updates_btn = new QPushButton(button_text(_tr(QStringLiteral("updates"))));
+    auto* licenses_btn = new QPushButton(button_text(_tr(QStringLiteral("licenses"))));
+    auto* support_btn = new QPushButton(button_text(_tr(QStringLiteral("support"))));
     topbar->addWidget(name);
     topbar->addStretch(1);
     topbar->addWidget(updates_btn);
@@ -84,8 +89,8 @@ void App::_build_ui() {
     bind(url_var, url_entry);
     _install_entry_context_menu(url_entry);
     name_for_screen_readers(url_entry, url_label, url_label->text());
-    auto* paste_btn = new QPushButton(_tr(QStringLiteral("paste")));
-    analyze_btn = new QPushButton(_tr(QStringLiteral("reanalyze")));
+    auto* paste_btn = new QPushButton(button_text(_tr(QStringLiteral("paste"))));
+    analyze_btn = new QPushButton(button_text(_tr(QStringLiteral("reanalyze"))));
     urlrow->addWidget(url_entry, 1);
     urlrow->addSpacing(8);
     urlrow->addWidget(paste_btn);
@@ -117,7 +122,8 @@ void App::_build_ui() {
     preview_label = new QLabel(_tr(QStringLiteral("preview_wait")));
     preview_label->setAlignment(Qt::AlignCenter);
     preview_label->setWordWrap(true);
-    preview_label->setMinimumWidth(45 * preview_label->fontMetrics().averageCharWidth());
+    // 45 characters as wide as a digit, the same in both languages' fonts.
+    preview_label->setMinimumWidth(45 * preview_label->fontMetrics().horizontalAdvance(u'0'));
     preview_label->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
     body->addWidget(preview_label);
     body->addSpacing(12);
@@ -148,13 +154,12 @@ void App::_build_ui() {
     auto* fmtframe = new QGroupBox(_tr(QStringLiteral("formats")));
     auto* fmtbody = new QHBoxLayout(fmtframe);
     fmtbody->setContentsMargins(8, 8, 8, 8);
-    format_tree = new FormatList;
+    auto* format_list = new FormatList;
+    format_tree = format_list;
     format_tree->setHeaderLabels({_tr(QStringLiteral("resolution")), QStringLiteral("FPS"),
                                   _tr(QStringLiteral("codec")), _tr(QStringLiteral("container")),
                                   _tr(QStringLiteral("size")), QStringLiteral("ID")});
-    const int widths[] = {110, 70, 110, 80, 120, 90};
-    for (int column_index = 0; column_index < 6; ++column_index)
-        format_tree->setColumnWidth(column_index, widths[column_index]);
+    format_list->set_base_widths({110, 70, 110, 80, 120, 90});
     name_for_screen_readers(format_tree, nullptr, fmtframe->title());
     fmtbody->addWidget(format_tree);
     add_padded(column, fmtframe, {14, 8, 14, 8}, 1);
@@ -167,8 +172,8 @@ void App::_build_ui() {
     bind(dest_var, dest_entry);
     _install_entry_context_menu(dest_entry);
     name_for_screen_readers(dest_entry, dest_label, dest_label->text());
-    auto* choose_btn = new QPushButton(_tr(QStringLiteral("choose")));
-    auto* open_btn = new QPushButton(_tr(QStringLiteral("open")));
+    auto* choose_btn = new QPushButton(button_text(_tr(QStringLiteral("choose"))));
+    auto* open_btn = new QPushButton(button_text(_tr(QStringLiteral("open"))));
     destrow->addWidget(dest_entry, 1);
     destrow->addSpacing(8);
     destrow->addWidget(choose_btn);
@@ -177,7 +182,7 @@ void App::_build_ui() {
     add_padded(column, destrow, {14, 0, 14, 0});
 
     auto* opts = row_layout();
-    auto* thumb_box = new QCheckBox(_tr(QStringLiteral("embed_thumb")));
+    auto* thumb_box = new QCheckBox(button_text(_tr(QStringLiteral("embed_thumb"))));
     bind(thumb_var, thumb_box);
     auto* language_label = left_label(_tr(QStringLiteral("language")));
     auto* lang_combo = new QComboBox;
@@ -195,12 +200,12 @@ void App::_build_ui() {
     add_padded(column, opts, {14, 10, 14, 4});
 
     auto* btnrow = row_layout();
-    download_btn = new QPushButton(_tr(QStringLiteral("download")));
+    download_btn = new QPushButton(button_text(_tr(QStringLiteral("download"))));
     download_btn->setObjectName(QStringLiteral("download_btn"));
     download_btn->setStyleSheet(QStringLiteral(
         "QPushButton#download_btn { font: bold 10pt 'Yu Gothic UI'; padding: 7px 16px; }"));
     download_btn->setEnabled(false);
-    cancel_btn = new QPushButton(_tr(QStringLiteral("cancel")));
+    cancel_btn = new QPushButton(button_text(_tr(QStringLiteral("cancel"))));
     cancel_btn->setEnabled(false);
     btnrow->addWidget(download_btn);
     btnrow->addSpacing(8);
@@ -239,6 +244,7 @@ void App::_build_ui() {
     connect(analyze_btn, &QPushButton::clicked, this, &App::_analyze_now);
     connect(choose_btn, &QPushButton::clicked, this, &App::_choose_dest);
     connect(open_btn, &QPushButton::clicked, this, &App::_open_dest);
+    connect(cookie_combo, &QComboBox::activated, this, &App::_on_cookie_change);
     connect(lang_combo, &QComboBox::activated, this, &App::_change_language);
 }
 

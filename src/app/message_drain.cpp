@@ -60,9 +60,5 @@ void App::_handle_update_info(const WorkerMessage& message) {
 // The handlers below belong to features that are not built yet.
 void App::_handle_progress(const WorkerMessage&) {}
 void App::_handle_status(const WorkerMessage&) {}
-void App::_handle_analysis(const WorkerMessage&) {}
-void App::_handle_analysis_error(const WorkerMessage&) {}
-void App::_handle_thumbnail(const WorkerMessage&) {}
-void App::_handle_thumbnail_error(const WorkerMessage&) {}
 void App::_handle_done(const WorkerMessage&) {}
 void App::_handle_update_available(const WorkerMessage&) {}

@@ -19,7 +19,7 @@ void App::_load_settings() {
     dest_var.set(fields.destination);
     thumb_var.set(fields.embed_thumbnail);
     cookie_var.set(fields.cookie_browser);
-    lang = fields.language;
+    lang.store(fields.language);
     saved_window_state = fields.saved_window_state;
     saved_window_geometry = fields.saved_window_geometry;
     last_normal_geometry = fields.last_normal_geometry;

@@ -19,7 +19,7 @@ namespace {
 QStringList button_texts(const App& app) {
     QStringList texts;
     for (const QPushButton* button : app.findChildren<QPushButton*>())
-        texts << button->text();
+        texts << QString(button->text()).replace(u"&&"_s, u"&"_s);
     return texts;
 }
 

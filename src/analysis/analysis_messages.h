@@ -1,0 +1,36 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include <QString>
+
+#include "analysis/format_item.h"
+
+// Payloads of the messages that analysis and thumbnail workers post.
+
+// "analysis"
+struct AnalysisResult {
+    int serial = 0;
+    nlohmann::ordered_json document;
+    std::vector<FormatItem> catalogue;
+};
+
+// "analysis_error"
+struct AnalysisFailure {
+    int serial = 0;
+    QString error;
+};
+
+// "thumbnail"
+struct ThumbnailReady {
+    int serial = 0;
+    QString png_path;
+    QString folder;
+};
+
+// "thumbnail_error"
+struct ThumbnailFailure {
+    int serial = 0;
+    QString folder;
+};

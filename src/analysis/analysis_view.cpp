@@ -1,0 +1,111 @@
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "analysis/analysis_messages.h"
+#include "analysis/duration_text.h"
+#include "analysis/format_catalogue.h"
+#include "analysis/format_rows.h"
+#include "app/app.h"
+#include "i18n/text_pair.h"
+#include "persistence/json_document.h"
+
+namespace {
+
+constexpr TextPair ANALYSIS_ERROR_TITLE{"動画情報を取得できません",
+                                        "Could not retrieve video information"};
+
+// The member's text when it is present and not empty.
+std::optional<QString> text_member(const nlohmann::ordered_json& document, const char* name) {
+    const auto found = document.find(name);
+    if (found == document.end() || found->is_null())
+        return std::nullopt;
+    const QString text = json_text(*found);
+    return text.isEmpty() ? std::nullopt : std::optional(text);
+}
+
+} // namespace
+
+QString App::_duration_text(const nlohmann::ordered_json* duration) const {
+    return duration_text(duration);
+}
+
+std::vector<FormatItem> App::_prepare_formats(const nlohmann::ordered_json& document) const {
+    return prepare_formats(document, _tr(QStringLiteral("unknown")));
+}
+
+void App::_handle_analysis(const WorkerMessage& message) {
+    const auto* result = message.payload_as<AnalysisResult>();
+    if (!result || result->serial != analysis_serial)
+        return;
+    video_info = result->document;
+    const nlohmann::ordered_json& document = *video_info;
+    title_var.set(_tr(QStringLiteral("title")) +
+                  text_member(document, "title").value_or(QStringLiteral("-")));
+    const std::optional<QString> uploader = text_member(document, "uploader");
+    channel_var.set(
+        _tr(QStringLiteral("uploader")) +
+        uploader.value_or(text_member(document, "channel").value_or(QStringLiteral("-"))));
+    const auto duration = document.find("duration");
+    duration_var.set(_tr(QStringLiteral("duration")) +
+                     _duration_text(duration == document.end() ? nullptr : &*duration));
+    _fill_formats(result->catalogue);
+    status_var.set(
+        _tr(QStringLiteral("analysis_done"))
+            .replace(QStringLiteral("{count}"), QString::number(result->catalogue.size())));
+    analyze_btn->setEnabled(true);
+    _start_thumbnail(document, result->serial);
+}
+
+void App::_handle_analysis_error(const WorkerMessage& message) {
+    const auto* failure = message.payload_as<AnalysisFailure>();
+    if (!failure || failure->serial != analysis_serial)
+        return;
+    video_info.reset();
+    analyze_btn->setEnabled(true);
+    download_btn->setEnabled(false);
+    status_var.set(_tr(QStringLiteral("analysis_failed")));
+    preview_photo.reset();
+    preview_label->setText(_tr(QStringLiteral("preview_failed")));
+    _log(QStringLiteral("[Analysis error] ") + failure->error);
+    QMessageBox::critical(this, in_language(lang.load(), ANALYSIS_ERROR_TITLE),
+                          _friendly_error(failure->error));
+}
+
+void App::_clear_formats() {
+    format_tree->clear();
+    format_map.clear();
+}
+
+void App::_fill_formats(const std::vector<FormatItem>& catalogue) {
+    _clear_formats();
+    const QString unknown = _tr(QStringLiteral("unknown"));
+    for (std::size_t index = 0; index < catalogue.size(); ++index) {
+        const QString id = row_identifier(index);
+        auto* row = new QTreeWidgetItem(format_tree, format_row_texts(catalogue[index], unknown));
+        row->setData(0, Qt::UserRole, id);
+        for (int column = 0; column < row->columnCount(); ++column)
+            row->setTextAlignment(column, Qt::AlignCenter);
+        format_map.emplace(id, catalogue[index]);
+    }
+    const std::optional<std::size_t> preferred = preferred_row(catalogue);
+    if (!preferred)
+        return;
+    QTreeWidgetItem* row = format_tree->topLevelItem(static_cast<int>(*preferred));
+    format_tree->setCurrentItem(row);
+    format_tree->scrollToItem(row);
+    // Cancel is enabled exactly while a download runs; its "done" re-enables Download.
+    if (!cancel_btn->isEnabled())
+        download_btn->setEnabled(true);
+}
+
+std::optional<FormatItem> App::_selected_format() const {
+    const QList<QTreeWidgetItem*> selected = format_tree->selectedItems();
+    if (selected.isEmpty())
+        return std::nullopt;
+    const auto found = format_map.find(selected.front()->data(0, Qt::UserRole).toString());
+    if (found == format_map.end())
+        return std::nullopt;
+    return found->second;
+}

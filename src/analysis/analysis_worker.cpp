@@ -1,0 +1,44 @@
+#include "analysis/analysis_worker.h"
+
+#include <stdexcept>
+
+#include "analysis/analysis_messages.h"
+#include "analysis/format_catalogue.h"
+#include "engine/child_process.h"
+#include "engine/line_splitter.h"
+#include "i18n/catalogue.h"
+#include "persistence/json_document.h"
+
+namespace {
+
+// Standard error, else standard output, else the "analysis failed" text, chosen
+// before trimming: output of white space only gives an empty error text.
+QString error_text(const ChildExit& exit, const SharedLanguage& lang) {
+    QString text = decode_output(exit.standard_error);
+    if (text.isEmpty())
+        text = decode_output(exit.standard_output);
+    if (text.isEmpty())
+        text = translate(lang.load(), QStringLiteral("analysis_failed"));
+    return text.trimmed();
+}
+
+} // namespace
+
+WorkerMessage analyze_video(const QStringList& command, int serial, const SharedLanguage& lang) {
+    try {
+        ChildProcess engine(command, ChildProcess::Channels::separate);
+        engine.start();
+        const ChildExit exit = engine.wait();
+        if (exit.exit_code != 0)
+            return {"analysis_error", AnalysisFailure{serial, error_text(exit, lang)}};
+        const std::string output = to_utf8(decode_output(exit.standard_output));
+        nlohmann::ordered_json document = nlohmann::ordered_json::parse(output);
+        if (!document.is_object())
+            throw std::runtime_error("the engine's answer is not a JSON object");
+        std::vector<FormatItem> catalogue =
+            prepare_formats(document, translate(lang.load(), QStringLiteral("unknown")));
+        return {"analysis", AnalysisResult{serial, std::move(document), std::move(catalogue)}};
+    } catch (const std::exception& failure) {
+        return {"analysis_error", AnalysisFailure{serial, QString::fromUtf8(failure.what())}};
+    }
+}

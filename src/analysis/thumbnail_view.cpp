@@ -1,0 +1,91 @@
+#include <QDir>
+#include <QImageReader>
+#include <QLabel>
+
+#include "analysis/analysis_messages.h"
+#include "analysis/thumbnail_image.h"
+#include "analysis/thumbnail_scale.h"
+#include "analysis/thumbnail_worker.h"
+#include "app/app.h"
+#include "app/worker_thread.h"
+#include "i18n/text_pair.h"
+#include "persistence/json_document.h"
+
+namespace {
+
+constexpr TextPair PREVIEW_ERROR{"プレビュー表示エラー: ", "Preview error: "};
+constexpr TextPair THUMBNAIL_FAILED{"サムネイルを表示できませんでした。",
+                                    "Could not display thumbnail."};
+
+// The document's "thumbnail", else the "url" of the last "thumbnails" entry.
+std::optional<QString> thumbnail_url(const nlohmann::ordered_json& document) {
+    const auto thumbnail = document.find("thumbnail");
+    if (thumbnail != document.end() && !thumbnail->is_null()) {
+        const QString url = json_text(*thumbnail);
+        if (!url.isEmpty())
+            return url;
+    }
+    const auto thumbnails = document.find("thumbnails");
+    if (thumbnails == document.end() || !thumbnails->is_array() || thumbnails->empty())
+        return std::nullopt;
+    const nlohmann::ordered_json& last = thumbnails->back();
+    if (!last.is_object())
+        return std::nullopt;
+    const auto url = last.find("url");
+    if (url == last.end() || url->is_null() || json_text(*url).isEmpty())
+        return std::nullopt;
+    return json_text(*url);
+}
+
+void remove_folder(const QString& folder) {
+    QDir(folder).removeRecursively();
+}
+
+} // namespace
+
+void App::_start_thumbnail(const nlohmann::ordered_json& document, int serial) {
+    const std::optional<QString> url = thumbnail_url(document);
+    if (!url) {
+        preview_label->setText(_tr(QStringLiteral("no_thumbnail")));
+        return;
+    }
+    start_worker([url = *url, serial, ffmpeg = paths.FFMPEG, queue = q] {
+        if (std::optional<WorkerMessage> message = fetch_thumbnail(url, serial, ffmpeg))
+            queue->post(std::move(*message));
+    });
+}
+
+void App::_handle_thumbnail(const WorkerMessage& message) {
+    const auto* ready = message.payload_as<ThumbnailReady>();
+    if (!ready)
+        return;
+    if (ready->serial != analysis_serial) {
+        remove_folder(ready->folder);
+        return;
+    }
+    if (preview_tmp)
+        remove_folder(*preview_tmp);
+    preview_tmp = ready->folder;
+
+    QImageReader reader(ready->png_path);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        preview_photo.reset();
+        preview_label->setText(in_language(lang.load(), PREVIEW_ERROR) + reader.errorString());
+        return;
+    }
+    preview_photo =
+        QPixmap::fromImage(subsample(image, thumbnail_scale(image.width(), image.height())));
+    preview_label->setPixmap(*preview_photo);
+}
+
+void App::_handle_thumbnail_error(const WorkerMessage& message) {
+    const auto* failure = message.payload_as<ThumbnailFailure>();
+    if (!failure)
+        return;
+    remove_folder(failure->folder);
+    if (failure->serial != analysis_serial)
+        return;
+    preview_photo.reset();
+    preview_label->setText(in_language(lang.load(), THUMBNAIL_FAILED));
+}

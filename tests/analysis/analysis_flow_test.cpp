@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "support/app_fixture.h"
+#include "support/box_watcher.h"
+#include "support/files.h"
+#include "support/private_temp.h"
+#include "support/testbench.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList column(const QTreeWidget* tree, int index) {
+    QStringList texts;
+    for (int row = 0; row < tree->topLevelItemCount(); ++row)
+        texts << tree->topLevelItem(row)->text(index);
+    return texts;
+}
+
+// The real engine and ffmpeg against the test bench, in a scratch application directory.
+class AnalysisFlow : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.running()) << server.error().toStdString();
+        use_testbench_plugin();
+        ASSERT_TRUE(link_real_tools(dir.path()));
+        // This machine has no browser whose cookies the engine could read.
+        write_file(dir.file(QStringLiteral("settings.json")), R"({"cookie_browser": "None"})");
+        app = make_app(dir, "en_US");
+    }
+
+    bool analysed() {
+        return wait_until(
+            [this] { return app->analyze_btn->isEnabled() && app->analysis_serial > 0; }, 60000);
+    }
+
+    bool preview_settled() {
+        return wait_until(
+            [this] { return app->preview_label->text() != app->_tr(QStringLiteral("thumb_wait")); },
+            60000);
+    }
+
+    PrivateTemp temp;
+    BoxWatcher boxes;
+    MediaServer server;
+    ScratchAppDir dir;
+    std::unique_ptr<App> app;
+};
+
+} // namespace
+
+TEST_F(AnalysisFlow, PastedUrlShowsTheVideoTheRankedListAndTheThumbnail) {
+    app->url_var.set(u"  " + server.watch_url(QStringLiteral("ok")) + u"\n");
+    ASSERT_TRUE(analysed());
+    ASSERT_TRUE(boxes.texts.isEmpty()) << app->log->toPlainText().toStdString();
+    EXPECT_EQ(app->analysis_serial, 1);
+    EXPECT_EQ(app->status_var.get(), u"Analysis complete: 4 video formats");
+    EXPECT_EQ(app->title_var.get(), u"Title: " + testbench_title());
+    EXPECT_EQ(app->channel_var.get(), u"Uploader: " + QString(TESTBENCH_UPLOADER));
+    EXPECT_TRUE(app->duration_var.get().startsWith(u"Duration: 0:0"));
+    EXPECT_EQ(column(app->format_tree, 5), QStringList({TESTBENCH_VP9_240, TESTBENCH_H264_240,
+                                                        TESTBENCH_VP9_144, TESTBENCH_H264_144}));
+    EXPECT_EQ(column(app->format_tree, 0),
+              QStringList({u"426×240"_s, u"426×240"_s, u"256×144"_s, u"256×144"_s}));
+    ASSERT_TRUE(app->_selected_format());
+    EXPECT_EQ(app->_selected_format()->format_id, TESTBENCH_VP9_240);
+    EXPECT_TRUE(app->download_btn->isEnabled());
+    ASSERT_TRUE(app->video_info);
+
+    ASSERT_TRUE(preview_settled()) << app->preview_label->text().toStdString();
+    ASSERT_TRUE(app->preview_photo) << app->preview_label->text().toStdString();
+    EXPECT_EQ(app->preview_label->pixmap().size(), app->preview_photo->size());
+    EXPECT_LE(app->preview_photo->width(), 380);
+    EXPECT_LE(app->preview_photo->height(), 220);
+    ASSERT_TRUE(app->preview_tmp);
+    EXPECT_EQ(temp.preview_folders().size(), 1);
+    app->close();
+    EXPECT_TRUE(temp.preview_folders().isEmpty());
+}
+
+TEST_F(AnalysisFlow, ATypedUrlStartsOneAnalysisAndOnlyTheLatestIsShown) {
+    const QString first = server.watch_url(QStringLiteral("ok"));
+    for (qsizetype length = 1; length <= first.size(); length += 7) {
+        app->url_var.set(first.left(length));
+        QTest::qWait(40);
+    }
+    app->url_var.set(first);
+    ASSERT_TRUE(analysed());
+    EXPECT_EQ(app->analysis_serial, 1);
+
+    // A second URL while the first is in flight: only its result is shown.
+    app->url_var.set(first);
+    app->_analyze_now();
+    app->url_var.set(server.watch_url(QStringLiteral("nothumb")));
+    app->_analyze_now();
+    // The two timers armed by those writes were left pending and start their own analyses.
+    ASSERT_TRUE(wait_until(
+        [&] { return app->analysis_serial == 5 && app->analyze_btn->isEnabled(); }, 60000));
+    EXPECT_EQ(app->preview_label->text(), u"No thumbnail");
+    EXPECT_FALSE(app->preview_photo);
+    EXPECT_FALSE(app->preview_tmp);
+}
+
+TEST_F(AnalysisFlow, BotVerificationIsExplainedAndTheEnginesTextLogged) {
+    app->url_var.set(server.watch_url(QStringLiteral("bot")));
+    ASSERT_TRUE(wait_until([&] { return !boxes.texts.isEmpty(); }, 60000));
+    EXPECT_EQ(boxes.titles.front(), u"Could not retrieve video information");
+    EXPECT_TRUE(boxes.texts.front().startsWith(u"YouTube requested bot verification."));
+    const QString log = app->log->toPlainText();
+    EXPECT_TRUE(log.startsWith(u"[Analysis error] ")) << log.toStdString();
+    EXPECT_TRUE(log.contains(u"Sign in to confirm")) << log.toStdString();
+    EXPECT_EQ(app->status_var.get(), u"Analysis failed");
+    EXPECT_EQ(app->preview_label->text(), u"Preview could not be loaded.");
+    EXPECT_FALSE(app->download_btn->isEnabled());
+    EXPECT_TRUE(app->analyze_btn->isEnabled());
+    EXPECT_FALSE(app->video_info);
+}
+
+TEST_F(AnalysisFlow, UnreadableBrowserCookiesAreExplained) {
+    app->cookie_var.set(QStringLiteral("Firefox"));
+    app->url_var.set(server.watch_url(QStringLiteral("ok")));
+    ASSERT_TRUE(wait_until([&] { return !boxes.texts.isEmpty(); }, 60000));
+    EXPECT_EQ(boxes.texts.front(), u"Browser cookies could not be read. Close the selected "
+                                   u"browser and try again, or select a different browser.");
+}
+
+TEST_F(AnalysisFlow, FailedThumbnailsSayCouldNotDisplayAndLeaveNoFolder) {
+    for (const char* id : {"thumbfail", "notimage", "playlistthumb", "passwdthumb"}) {
+        const int before = app->analysis_serial;
+        app->url_var.set(server.watch_url(QString::fromLatin1(id)));
+        app->_analyze_now();
+        ASSERT_TRUE(wait_until([&] { return app->analysis_serial > before; }, 5000)) << id;
+        ASSERT_TRUE(analysed()) << id;
+        ASSERT_TRUE(preview_settled()) << id;
+        EXPECT_EQ(app->preview_label->text(), u"Could not display thumbnail.") << id;
+        EXPECT_FALSE(app->preview_photo) << id;
+        EXPECT_TRUE(wait_until([&] { return temp.preview_folders().isEmpty(); }, 2000)) << id;
+    }
+}
