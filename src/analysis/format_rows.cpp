@@ -1,7 +1,8 @@
 #include "analysis/format_rows.h"
 
 #include <array>
-#include <charconv>
+
+#include "i18n/number_text.h"
 
 QString human_size(double n, const QString& fallback) {
     if (n == 0.0)
@@ -14,12 +15,7 @@ QString human_size(double n, const QString& fallback) {
         n /= 1024.0;
         ++unit;
     }
-    // to_chars rounds the exact binary value, an exact half to the even digit;
-    // Qt's own number formatting would round such a half up.
-    std::array<char, 512> digits{};
-    const auto written =
-        std::to_chars(digits.data(), digits.data() + digits.size(), n, std::chars_format::fixed, 1);
-    return QString::fromLatin1(digits.data(), written.ptr - digits.data()) + u' ' + units[unit];
+    return one_decimal(n) + u' ' + units[unit];
 }
 
 QStringList format_row_texts(const FormatItem& item, const QString& unknown_text) {

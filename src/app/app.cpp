@@ -27,6 +27,7 @@ constexpr TextPair LANGUAGE_SAVED{"言語設定を保存しました。再起動
 App::App(const AppSetup& setup, QWidget* parent)
     : QMainWindow(parent)
     , paths(setup.app_dir)
+    , proc(std::make_shared<DownloadProcessSlot>())
     , q(std::make_shared<WorkerQueue>())
     , dest_var(default_destination())
     , lang(language_for_locale(setup.locale_name)) {

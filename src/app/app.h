@@ -15,6 +15,7 @@
 #include "app/bound_value.h"
 #include "app/paths.h"
 #include "app/worker_queue.h"
+#include "download/download_run.h"
 #include "i18n/language.h"
 #include "i18n/shared_language.h"
 #include "persistence/app_config.h"
@@ -74,8 +75,12 @@ public:
 
     void _start_thumbnail(const nlohmann::ordered_json& document, int serial);
 
+    void _start();
+    void _cancel();
+
     const AppPaths paths;
 
+    std::shared_ptr<DownloadProcessSlot> proc;
     WorkerQueueHandle q;
     TextVar url_var;
     TextVar dest_var;

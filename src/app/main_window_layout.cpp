@@ -245,6 +245,8 @@ void App::_build_ui() {
     connect(choose_btn, &QPushButton::clicked, this, &App::_choose_dest);
     connect(open_btn, &QPushButton::clicked, this, &App::_open_dest);
     connect(cookie_combo, &QComboBox::activated, this, &App::_on_cookie_change);
+    connect(download_btn, &QPushButton::clicked, this, &App::_start);
+    connect(cancel_btn, &QPushButton::clicked, this, &App::_cancel);
     connect(lang_combo, &QComboBox::activated, this, &App::_change_language);
 }
 

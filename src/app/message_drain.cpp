@@ -58,7 +58,4 @@ void App::_handle_update_info(const WorkerMessage& message) {
 }
 
 // The handlers below belong to features that are not built yet.
-void App::_handle_progress(const WorkerMessage&) {}
-void App::_handle_status(const WorkerMessage&) {}
-void App::_handle_done(const WorkerMessage&) {}
 void App::_handle_update_available(const WorkerMessage&) {}

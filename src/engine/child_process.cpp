@@ -50,6 +50,7 @@ std::optional<QString> ChildProcess::next_line() {
         for (QString& line : splitter_.feed(process_.readAllStandardOutput()))
             lines_.push_back(std::move(line));
         if (!running && process_.bytesAvailable() == 0) {
+            ended_ = true;
             if (std::optional<QString> last = splitter_.finish())
                 lines_.push_back(std::move(*last));
             output_ended_ = true;
@@ -75,6 +76,7 @@ ChildExit ChildProcess::wait(std::optional<std::chrono::milliseconds> timeout) {
         }
         process_.waitForFinished(POLL_MS);
     }
+    ended_ = true;
     result.stopped = stopped_;
     result.standard_output = process_.readAllStandardOutput();
     if (process_.processChannelMode() == QProcess::SeparateChannels)

@@ -52,6 +52,8 @@ public:
     ChildExit wait(std::optional<std::chrono::milliseconds> timeout = std::nullopt);
 
     void request_stop() { stop_requested_ = true; }
+    // Whether the owner has seen the child exit; any thread.
+    bool has_ended() const { return ended_; }
 
 private:
     bool _end_if_stop_requested();
@@ -64,4 +66,5 @@ private:
     bool output_ended_ = false;
     bool stopped_ = false;
     std::atomic<bool> stop_requested_{false};
+    std::atomic<bool> ended_{false};
 };

@@ -133,7 +133,6 @@ TEST_F(AnalysisFlow, FailedThumbnailsSayCouldNotDisplayAndLeaveNoFolder) {
     for (const char* id : {"thumbfail", "notimage", "playlistthumb", "passwdthumb"}) {
         const int before = app->analysis_serial;
         app->url_var.set(server.watch_url(QString::fromLatin1(id)));
-        app->_analyze_now();
         ASSERT_TRUE(wait_until([&] { return app->analysis_serial > before; }, 5000)) << id;
         ASSERT_TRUE(analysed()) << id;
         ASSERT_TRUE(preview_settled()) << id;

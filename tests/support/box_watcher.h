@@ -17,6 +17,8 @@ public:
         timer_.start(20);
     }
 
+    void answer_with(QMessageBox::StandardButton answer) { answer_ = answer; }
+
     QStringList titles;
     QStringList texts;
 

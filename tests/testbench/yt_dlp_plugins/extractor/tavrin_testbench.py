@@ -20,12 +20,14 @@ Ids:
   playlistthumb               thumbnail is a playlist whose segment is a local red picture
   passwdthumb                 thumbnail is a playlist whose segment is file:///etc/passwd
   nothumb                     no thumbnail at all
+  plain                       as ok, with a title that every file-name rule keeps as it is
 """
 
 from yt_dlp.extractor.common import InfoExtractor
 from yt_dlp.utils import ExtractorError
 
 TITLE = 'Test: "clip" <1/2> 日本語?'
+PLAIN_TITLE = "Plain clip 日本語"
 UPLOADER = "Tavrin Tester"
 CHANNEL = "Tavrin Test Channel"
 
@@ -111,7 +113,7 @@ class TavrinTestbenchIE(InfoExtractor):
 
         info = {
             "id": video_id,
-            "title": TITLE,
+            "title": PLAIN_TITLE if video_id == "plain" else TITLE,
             "description": "A generated clip served by the Tavrin test bench.",
             "uploader": UPLOADER,
             "uploader_id": "tavrin-tester",

@@ -1,0 +1,26 @@
+#include "download/download_command.h"
+
+QString format_selector(const FormatItem& format) {
+    if (format.acodec && *format.acodec != u"none")
+        return format.format_id;
+    return format.format_id + u"+bestaudio/best";
+}
+
+QStringList download_command(const QStringList& common_arguments, const DownloadRequest& request) {
+    QStringList command = common_arguments;
+    command << QStringLiteral("--newline") << QStringLiteral("--paths") << request.dest
+            << QStringLiteral("-o") << QStringLiteral("%(title)s.%(ext)s") << QStringLiteral("-f")
+            << format_selector(request.format) << QStringLiteral("--merge-output-format")
+            << QStringLiteral("mp4") << QStringLiteral("--remux-video") << QStringLiteral("mp4")
+            << QStringLiteral("--windows-filenames")
+            << (request.overwrite ? QStringLiteral("--force-overwrites")
+                                  : QStringLiteral("--no-overwrites"))
+            << QStringLiteral("--embed-metadata") << QStringLiteral("--parse-metadata")
+            << QStringLiteral("%(uploader)s:%(meta_artist)s") << QStringLiteral("--parse-metadata")
+            << QStringLiteral("%(webpage_url)s:%(meta_comment)s");
+    if (request.embed_thumbnail)
+        command << QStringLiteral("--write-thumbnail") << QStringLiteral("--convert-thumbnails")
+                << QStringLiteral("jpg") << QStringLiteral("--embed-thumbnail");
+    command << QStringLiteral("--") << request.url;
+    return command;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+
+#include <QStringList>
+
+#include "app/worker_queue.h"
+#include "i18n/shared_language.h"
+
+class ChildProcess;
+
+// The engine process of the running download, shared between its worker, which
+// sets and clears it, and Cancel, which asks it to stop. One lock guards both.
+class DownloadProcessSlot final {
+public:
+    void set(ChildProcess* process);
+    void clear();
+    // Asks the running engine to stop; false when there is none or it has ended.
+    bool request_stop();
+
+private:
+    std::mutex mutex_;
+    ChildProcess* process_ = nullptr;
+};
+
+// "done" payload.
+struct DownloadOutcome {
+    bool success = false;
+    QString details;
+};
+
+inline constexpr int LAST_LINES = 30;
+
+// Runs the engine for one download, turning each output line into "log",
+// "progress" and "status" messages and ending with exactly one "done".
+void run_download(const QStringList& command, const SharedLanguage& lang, WorkerQueue& queue,
+                  DownloadProcessSlot& proc);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+// The percentage a "[download]" line reports: the first number directly before
+// "%", with or without a fraction.
+std::optional<double> progress_percent(const QString& line);
+
+// The catalogue key of the post-processing phase a line announces ("merging",
+// "embedding" or "remux"), first hit in that order.
+std::optional<QString> phase_key(const QString& line);
+
+// The line without the white space at its end.
+QString without_trailing_space(const QString& line);

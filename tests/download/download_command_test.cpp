@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "download/download_command.h"
+#include "support/qt_printers.h"
+
+namespace {
+
+FormatItem format(const char* id, std::optional<QString> acodec) {
+    FormatItem item;
+    item.format_id = QString::fromLatin1(id);
+    item.acodec = std::move(acodec);
+    return item;
+}
+
+} // namespace
+
+TEST(DownloadCommand, SelectorAddsTheBestAudioOnlyWhenTheFormatHasNone) {
+    EXPECT_EQ(format_selector(format("137", QStringLiteral("none"))), u"137+bestaudio/best");
+    EXPECT_EQ(format_selector(format("137", std::nullopt)), u"137+bestaudio/best");
+    EXPECT_EQ(format_selector(format("18", QStringLiteral("mp4a.40.2"))), u"18");
+    EXPECT_EQ(format_selector(format("18", QString())), u"18");
+}
+
+TEST(DownloadCommand, ArgumentsInOrderWithTheUrlLastBehindTheMarker) {
+    const QStringList common{"/app/tools/yt-dlp", "--no-playlist"};
+    const DownloadRequest request{"-U", "/dl", format("248", QStringLiteral("none")), false, true};
+    const QStringList expected{"/app/tools/yt-dlp",
+                               "--no-playlist",
+                               "--newline",
+                               "--paths",
+                               "/dl",
+                               "-o",
+                               "%(title)s.%(ext)s",
+                               "-f",
+                               "248+bestaudio/best",
+                               "--merge-output-format",
+                               "mp4",
+                               "--remux-video",
+                               "mp4",
+                               "--windows-filenames",
+                               "--no-overwrites",
+                               "--embed-metadata",
+                               "--parse-metadata",
+                               "%(uploader)s:%(meta_artist)s",
+                               "--parse-metadata",
+                               "%(webpage_url)s:%(meta_comment)s",
+                               "--write-thumbnail",
+                               "--convert-thumbnails",
+                               "jpg",
+                               "--embed-thumbnail",
+                               "--",
+                               "-U"};
+    EXPECT_EQ(download_command(common, request), expected);
+}
+
+TEST(DownloadCommand, OverwriteAndThumbnailChoices) {
+    for (const bool overwrite : {false, true})
+        for (const bool thumbnail : {false, true}) {
+            const QStringList command =
+                download_command({"engine"}, {"https://x", "d", format("1", QStringLiteral("aac")),
+                                              overwrite, thumbnail});
+            EXPECT_EQ(command.count("--force-overwrites"), overwrite ? 1 : 0);
+            EXPECT_EQ(command.count("--no-overwrites"), overwrite ? 0 : 1);
+            EXPECT_EQ(command.contains("--embed-thumbnail"), thumbnail);
+            EXPECT_EQ(command.contains("--write-thumbnail"), thumbnail);
+            EXPECT_EQ(command.last(), u"https://x");
+            EXPECT_EQ(command.at(command.size() - 2), u"--");
+        }
+}

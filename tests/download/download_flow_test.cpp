@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "support/app_fixture.h"
+#include "support/box_watcher.h"
+#include "support/files.h"
+#include "support/testbench.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString GENERAL_TEXT =
+    QStringLiteral("The operation failed. Details are shown in the log below.");
+
+struct MediaFile {
+    QStringList streams; // "video:vp9", "audio:aac", "cover:mjpeg"
+    QString artist;
+    QString comment;
+};
+
+MediaFile probe(const QString& path) {
+    const ToolRun run = run_tool(
+        QStringLiteral("ffprobe"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+         QStringLiteral("stream=codec_type,codec_name:stream_disposition=attached_pic:format_tags"),
+         QStringLiteral("-of"), QStringLiteral("json"), path});
+    const QJsonObject root = QJsonDocument::fromJson(run.out).object();
+    MediaFile file;
+    for (const QJsonValue stream : root[u"streams"_s].toArray()) {
+        const QJsonObject object = stream.toObject();
+        const bool cover = object[u"disposition"_s].toObject()[u"attached_pic"_s].toInt() == 1;
+        file.streams << (cover ? u"cover"_s : object[u"codec_type"_s].toString()) + u':' +
+                            object[u"codec_name"_s].toString();
+    }
+    const QJsonObject tags = root[u"format"_s].toObject()[u"tags"_s].toObject();
+    file.artist = tags[u"artist"_s].toString();
+    file.comment = tags[u"comment"_s].toString();
+    return file;
+}
+
+QStringList files_in(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// Processes whose command line names `text` (the scratch destination, unique to a test).
+QList<qint64> processes_naming(const QString& text) {
+    QList<qint64> found;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool numeric = false;
+        const qint64 pid = entry.toLongLong(&numeric);
+        if (!numeric)
+            continue;
+        QByteArray command = read_file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        command.replace('\0', ' ');
+        const QByteArray stat = read_file(QStringLiteral("/proc/%1/stat").arg(pid));
+        const bool zombie = stat.mid(stat.lastIndexOf(')') + 2, 1) == "Z";
+        if (!zombie && command.contains(text.toUtf8()))
+            found << pid;
+    }
+    return found;
+}
+
+class DownloadFlow : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.running()) << server.error().toStdString();
+        use_testbench_plugin();
+        ASSERT_TRUE(link_real_tools(dir.path()));
+        write_file(dir.file(QStringLiteral("settings.json")),
+                   QStringLiteral(R"({"cookie_browser": "None", "destination": "%1"})")
+                       .arg(destination.path())
+                       .toUtf8());
+        app = make_app(dir, "en_US");
+        app->status_var.observe([this](const QString& text) { statuses << text; });
+    }
+
+    void analyse(const char* id) {
+        // The write arms the analysis timer; it alone starts the analysis.
+        app->url_var.set(server.watch_url(QString::fromLatin1(id)));
+        ASSERT_TRUE(wait_until([&] { return app->download_btn->isEnabled(); }, 60000))
+            << app->log->toPlainText().toStdString();
+    }
+
+    bool finished() {
+        return wait_until([&] { return !app->cancel_btn->isEnabled(); }, 120000);
+    }
+
+    QString only_video() const {
+        const QStringList videos = QDir(destination.path()).entryList({QStringLiteral("*.mp4")});
+        return videos.size() == 1 ? QDir(destination.path()).filePath(videos.front()) : QString();
+    }
+
+    BoxWatcher boxes{QMessageBox::No};
+    MediaServer server;
+    ScratchAppDir dir;
+    QTemporaryDir destination;
+    std::unique_ptr<App> app;
+    QStringList statuses;
+};
+
+} // namespace
+
+TEST_F(DownloadFlow, SavesTheChosenFormatAsMp4WithMetadataAndCover) {
+    analyse("ok");
+    app->download_btn->click();
+    EXPECT_FALSE(app->download_btn->isEnabled());
+    EXPECT_TRUE(app->cancel_btn->isEnabled());
+    ASSERT_TRUE(finished());
+    const QString log = app->log->toPlainText();
+    EXPECT_TRUE(log.contains(u"--- Download started: 240p / VP9 / format 242 ---"))
+        << log.toStdString();
+    EXPECT_TRUE(log.endsWith(u"--- Download complete ---\n")) << log.toStdString();
+    EXPECT_TRUE(statuses.contains(u"Starting…"));
+    EXPECT_TRUE(statuses.contains(u"Downloading… 100.0%")) << statuses.join(u" | ").toStdString();
+    EXPECT_TRUE(statuses.contains(u"Merging video and audio…"))
+        << statuses.join(u" | ").toStdString();
+    EXPECT_EQ(statuses.last(), u"Complete");
+    EXPECT_TRUE(app->download_btn->isEnabled());
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u'\n').toStdString();
+
+    const QString video = only_video();
+    ASSERT_FALSE(video.isEmpty()) << files_in(destination.path()).join(u", ").toStdString();
+    const MediaFile file = probe(video);
+    EXPECT_TRUE(file.streams.contains(u"video:vp9")) << file.streams.join(u' ').toStdString();
+    EXPECT_TRUE(file.streams.contains(u"audio:aac")) << file.streams.join(u' ').toStdString();
+    EXPECT_TRUE(file.streams.contains(u"cover:mjpeg")) << file.streams.join(u' ').toStdString();
+    EXPECT_EQ(file.artist, QString(TESTBENCH_UPLOADER));
+    EXPECT_EQ(file.comment, server.watch_url(QStringLiteral("ok")));
+    EXPECT_TRUE(
+        read_file(dir.file(QStringLiteral("settings.json"))).contains(destination.path().toUtf8()));
+}
+
+// A title the engine keeps as it is, so that the predicted file name is the real one.
+TEST_F(DownloadFlow, WithoutTheEmbedChoiceThereIsNoCoverAndOverwritingAsksFirst) {
+    app->thumb_var.set(false);
+    analyse("plain");
+    app->download_btn->click();
+    ASSERT_TRUE(finished());
+    const QString video = only_video();
+    ASSERT_EQ(QFileInfo(video).fileName(), u"Plain clip 日本語.mp4");
+    EXPECT_FALSE(probe(video).streams.join(u' ').contains(u"cover:"))
+        << probe(video).streams.join(u' ').toStdString();
+
+    // No leaves the file alone and starts nothing.
+    write_file(video, "kept");
+    const QString log_before = app->log->toPlainText();
+    app->download_btn->click();
+    ASSERT_EQ(boxes.titles.size(), 1);
+    EXPECT_EQ(boxes.titles.front(), u"File already exists");
+    EXPECT_EQ(boxes.texts.front(), u"A file with the same name already exists.\n\n" +
+                                       QFileInfo(video).fileName() + u"\n\nOverwrite it?");
+    EXPECT_EQ(read_file(video), "kept");
+    EXPECT_EQ(app->log->toPlainText(), log_before);
+    EXPECT_TRUE(app->download_btn->isEnabled());
+
+    // Yes replaces it.
+    boxes.answer_with(QMessageBox::Yes);
+    app->download_btn->click();
+    ASSERT_TRUE(finished());
+    EXPECT_TRUE(app->log->toPlainText().endsWith(u"--- Download complete ---\n"));
+    EXPECT_NE(read_file(video), "kept");
+    EXPECT_TRUE(probe(video).streams.contains(u"video:vp9"));
+}
+
+TEST_F(DownloadFlow, CancelEndsTheEngineAndTheRunFails) {
+    analyse("slow");
+    app->download_btn->click();
+    ASSERT_TRUE(
+        wait_until([&] { return app->log->toPlainText().contains(u"[download] "); }, 60000));
+    ASSERT_TRUE(wait_until([&] { return !processes_naming(destination.path()).isEmpty(); }, 10000));
+    app->cancel_btn->click();
+    EXPECT_EQ(app->status_var.get(), u"Cancelled");
+    ASSERT_TRUE(finished());
+    EXPECT_TRUE(wait_until([&] { return processes_naming(destination.path()).isEmpty(); }, 10000))
+        << processes_naming(destination.path()).size();
+    EXPECT_EQ(statuses.last(), u"Failed");
+    EXPECT_GT(statuses.lastIndexOf(u"Failed"_s), statuses.lastIndexOf(u"Cancelled"_s));
+    EXPECT_TRUE(app->log->toPlainText().endsWith(u"--- Download failed ---\n"))
+        << app->log->toPlainText().right(500).toStdString();
+    ASSERT_EQ(boxes.titles.size(), 1);
+    EXPECT_EQ(boxes.titles.front(), u"Download failed");
+    EXPECT_EQ(boxes.texts.front(), GENERAL_TEXT);
+    EXPECT_TRUE(app->download_btn->isEnabled());
+
+    // Nothing goes on writing into the destination.
+    QStringList sizes_before;
+    for (const QString& name : files_in(destination.path()))
+        sizes_before << name + u'=' + QString::number(QFileInfo(destination.filePath(name)).size());
+    QTest::qWait(1000);
+    QStringList sizes_after;
+    for (const QString& name : files_in(destination.path()))
+        sizes_after << name + u'=' + QString::number(QFileInfo(destination.filePath(name)).size());
+    EXPECT_EQ(sizes_after, sizes_before);
+}
