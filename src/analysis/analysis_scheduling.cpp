@@ -41,8 +41,7 @@ void App::_analyze_now() {
     analyze_btn->setEnabled(false);
     download_btn->setEnabled(false);
     status_var.set(_tr(QStringLiteral("analyzing")));
-    preview_label->setText(_tr(QStringLiteral("thumb_wait")));
-    preview_photo.reset();
+    _show_preview_text(_tr(QStringLiteral("thumb_wait")));
     _clear_formats();
 
     const QStringList command = _common_ytdlp_args() << QStringLiteral("--dump-single-json")

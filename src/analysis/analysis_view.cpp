@@ -66,8 +66,7 @@ void App::_handle_analysis_error(const WorkerMessage& message) {
     analyze_btn->setEnabled(true);
     download_btn->setEnabled(false);
     status_var.set(_tr(QStringLiteral("analysis_failed")));
-    preview_photo.reset();
-    preview_label->setText(_tr(QStringLiteral("preview_failed")));
+    _show_preview_text(_tr(QStringLiteral("preview_failed")));
     _log(QStringLiteral("[Analysis error] ") + failure->error);
     QMessageBox::critical(this, in_language(lang.load(), ANALYSIS_ERROR_TITLE),
                           _friendly_error(failure->error));

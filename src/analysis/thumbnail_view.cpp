@@ -46,7 +46,7 @@ void remove_folder(const QString& folder) {
 void App::_start_thumbnail(const nlohmann::ordered_json& document, int serial) {
     const std::optional<QString> url = thumbnail_url(document);
     if (!url) {
-        preview_label->setText(_tr(QStringLiteral("no_thumbnail")));
+        _show_preview_text(_tr(QStringLiteral("no_thumbnail")));
         return;
     }
     start_worker([url = *url, serial, ffmpeg = paths.FFMPEG, queue = q] {
@@ -70,13 +70,11 @@ void App::_handle_thumbnail(const WorkerMessage& message) {
     QImageReader reader(ready->png_path);
     const QImage image = reader.read();
     if (image.isNull()) {
-        preview_photo.reset();
-        preview_label->setText(in_language(lang.load(), PREVIEW_ERROR) + reader.errorString());
+        _show_preview_text(in_language(lang.load(), PREVIEW_ERROR) + reader.errorString());
         return;
     }
-    preview_photo =
-        QPixmap::fromImage(subsample(image, thumbnail_scale(image.width(), image.height())));
-    preview_label->setPixmap(*preview_photo);
+    _show_preview_image(
+        QPixmap::fromImage(subsample(image, thumbnail_scale(image.width(), image.height()))));
 }
 
 void App::_handle_thumbnail_error(const WorkerMessage& message) {
@@ -86,6 +84,19 @@ void App::_handle_thumbnail_error(const WorkerMessage& message) {
     remove_folder(failure->folder);
     if (failure->serial != analysis_serial)
         return;
+    _show_preview_text(in_language(lang.load(), THUMBNAIL_FAILED));
+}
+
+void App::_show_preview_text(const QString& text) {
     preview_photo.reset();
-    preview_label->setText(in_language(lang.load(), THUMBNAIL_FAILED));
+    preview_label->setMinimumHeight(0);
+    preview_label->setText(text);
+}
+
+// The label wraps its texts, and its layout keeps the heights it computed for
+// them; an explicit minimum makes room for the whole image.
+void App::_show_preview_image(const QPixmap& image) {
+    preview_photo = image;
+    preview_label->setMinimumHeight(image.height());
+    preview_label->setPixmap(image);
 }

@@ -74,6 +74,9 @@ public:
     std::optional<FormatItem> _selected_format() const;
 
     void _start_thumbnail(const nlohmann::ordered_json& document, int serial);
+    // The preview area shows either a text or the thumbnail, never both.
+    void _show_preview_text(const QString& text);
+    void _show_preview_image(const QPixmap& image);
 
     void _start();
     void _cancel();

@@ -124,7 +124,8 @@ void App::_build_ui() {
     preview_label->setWordWrap(true);
     // 45 characters as wide as a digit, the same in both languages' fonts.
     preview_label->setMinimumWidth(45 * preview_label->fontMetrics().horizontalAdvance(u'0'));
-    preview_label->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
+    // Never squeezed below what it shows: a thumbnail is seen whole, up to 380 × 220.
+    preview_label->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
     body->addWidget(preview_label);
     body->addSpacing(12);
     auto* infocol = new QVBoxLayout;

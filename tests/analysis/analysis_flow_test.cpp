@@ -55,6 +55,8 @@ protected:
 } // namespace
 
 TEST_F(AnalysisFlow, PastedUrlShowsTheVideoTheRankedListAndTheThumbnail) {
+    app->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
     app->url_var.set(u"  " + server.watch_url(QStringLiteral("ok")) + u"\n");
     ASSERT_TRUE(analysed());
     ASSERT_TRUE(boxes.texts.isEmpty()) << app->log->toPlainText().toStdString();
@@ -77,6 +79,11 @@ TEST_F(AnalysisFlow, PastedUrlShowsTheVideoTheRankedListAndTheThumbnail) {
     EXPECT_EQ(app->preview_label->pixmap().size(), app->preview_photo->size());
     EXPECT_LE(app->preview_photo->width(), 380);
     EXPECT_LE(app->preview_photo->height(), 220);
+    // The whole thumbnail is on screen, not a strip of it.
+    EXPECT_TRUE(wait_until([&] {
+        return app->preview_label->height() >= app->preview_photo->height();
+    })) << app->preview_label->height()
+        << " in a window " << app->height() << " high";
     ASSERT_TRUE(app->preview_tmp);
     EXPECT_EQ(temp.preview_folders().size(), 1);
     app->close();
