@@ -27,6 +27,8 @@ constexpr TextPair LANGUAGE_SAVED{"言語設定を保存しました。再起動
 App::App(const AppSetup& setup, QWidget* parent)
     : QMainWindow(parent)
     , paths(setup.app_dir)
+    , release_api_base(setup.release_api_base)
+    , release_tls(setup.release_tls)
     , proc(std::make_shared<DownloadProcessSlot>())
     , q(std::make_shared<WorkerQueue>())
     , dest_var(default_destination())
@@ -85,8 +87,6 @@ void App::_background_startup_tasks() {
     if (counts_as_set(app_cfg["auto_check_updates"]))
         _check_updates_worker(false);
 }
-
-void App::_check_updates_worker(bool) {}
 
 void App::closeEvent(QCloseEvent* event) {
     _on_close();

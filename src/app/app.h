@@ -81,7 +81,16 @@ public:
     void _start();
     void _cancel();
 
+    void _support();
+    void _show_licenses();
+
+    void _check_updates(bool manual = false);
+    void _show_update_dialog(const QString& tag, const QString& page, bool manual = false);
+
     const AppPaths paths;
+    // Where the release check asks, and the TLS settings tests give it.
+    const QString release_api_base;
+    const std::optional<QSslConfiguration> release_tls;
 
     std::shared_ptr<DownloadProcessSlot> proc;
     WorkerQueueHandle q;

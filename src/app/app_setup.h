@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+
+#include <QSslConfiguration>
 #include <QString>
 
 // What App takes from its surroundings. main passes the system's; tests pass
@@ -7,6 +10,10 @@
 struct AppSetup {
     QString app_dir;
     QString locale_name;
+    // Where the release check asks, without a slash at the end; tests use a server of their own.
+    QString release_api_base = QStringLiteral("https://api.github.com");
+    // Tests trust their own certificate authority here; verification stays on.
+    std::optional<QSslConfiguration> release_tls = std::nullopt;
 
     static AppSetup from_system();
 };

@@ -241,6 +241,9 @@ void App::_build_ui() {
     logbody->addWidget(log);
     add_padded(column, logframe, {14, 0, 14, 14});
 
+    connect(updates_btn, &QPushButton::clicked, this, [this] { _check_updates(true); });
+    connect(licenses_btn, &QPushButton::clicked, this, &App::_show_licenses);
+    connect(support_btn, &QPushButton::clicked, this, &App::_support);
     connect(paste_btn, &QPushButton::clicked, this, &App::_paste);
     connect(analyze_btn, &QPushButton::clicked, this, &App::_analyze_now);
     connect(choose_btn, &QPushButton::clicked, this, &App::_choose_dest);

@@ -56,6 +56,3 @@ void App::_handle_update_info(const WorkerMessage& message) {
     if (const auto* text = message.payload_as<QString>())
         QMessageBox::information(this, in_language(lang.load(), UPDATE_CHECK_TITLE), *text);
 }
-
-// The handlers below belong to features that are not built yet.
-void App::_handle_update_available(const WorkerMessage&) {}
