@@ -121,6 +121,7 @@ void App::_build_ui() {
     body->setSpacing(0);
     preview_label = new QLabel(_tr(QStringLiteral("preview_wait")));
     preview_label->setAlignment(Qt::AlignCenter);
+    preview_label->setTextFormat(Qt::PlainText);
     preview_label->setWordWrap(true);
     // 45 characters as wide as a digit, the same in both languages' fonts.
     preview_label->setMinimumWidth(45 * preview_label->fontMetrics().horizontalAdvance(u'0'));

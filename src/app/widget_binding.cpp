@@ -36,6 +36,8 @@ void bind(TextVar& var, QLineEdit* entry) {
 }
 
 void bind(TextVar& var, QLabel* label) {
+    // Titles and uploaders come from the network: never read them as markup.
+    label->setTextFormat(Qt::PlainText);
     label->setText(var.get());
     QPointer<QLabel> guarded(label);
     var.observe([guarded](const QString& value) {

@@ -136,3 +136,18 @@ TEST(MainWindow, SizeAndMinimumSize) {
     EXPECT_EQ(app->size(), QSize(980, 860));
     EXPECT_EQ(app->minimumSize(), QSize(860, 720));
 }
+
+// Texts from the network (titles, uploaders, error descriptions) are shown as
+// they are, never interpreted as markup that could load other resources.
+TEST(MainWindow, InformationLinesAndPreviewShowPlainText) {
+    ScratchAppDir dir;
+    const auto app = make_app(dir);
+    app->title_var.set(u"Title: <img src=\"file:///etc/passwd\"><b>bold</b>"_s);
+    const QLabel* title = nullptr;
+    for (const QLabel* label : app->findChildren<QLabel*>())
+        if (label->text() == app->title_var.get())
+            title = label;
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->textFormat(), Qt::PlainText);
+    EXPECT_EQ(app->preview_label->textFormat(), Qt::PlainText);
+}
