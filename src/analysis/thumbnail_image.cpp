@@ -10,7 +10,7 @@ QImage subsample(const QImage& image, int scale) {
         const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(y * scale));
         auto* to = reinterpret_cast<QRgb*>(result.scanLine(y));
         for (int x = 0; x < result.width(); ++x)
-            to[x] = from[x * scale];
+            to[x] = from[static_cast<qsizetype>(x) * scale];
     }
     return result;
 }

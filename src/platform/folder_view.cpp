@@ -1,8 +1,7 @@
 #include "platform/folder_view.h"
 
 #ifdef _WIN32
-#include <shellapi.h>
-#include <windows.h>
+#include "platform/windows_calls.h"
 #else
 #include <QDesktopServices>
 #include <QUrl>
@@ -10,8 +9,7 @@
 
 void show_folder(const QString& path) {
 #ifdef _WIN32
-    ShellExecuteW(nullptr, L"open", reinterpret_cast<const wchar_t*>(path.utf16()), nullptr,
-                  nullptr, SW_SHOWNORMAL);
+    windows_shell_open(reinterpret_cast<const wchar_t*>(path.utf16()));
 #else
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 #endif

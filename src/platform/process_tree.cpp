@@ -3,9 +3,10 @@
 #include <QProcess>
 
 #ifdef _WIN32
-#include <windows.h>
+#include "platform/windows_calls.h"
 #else
-#include <signal.h>
+// kill() is POSIX, declared by <signal.h>; <csignal> need not declare it.
+#include <signal.h> // NOLINT(modernize-deprecated-headers)
 #include <unistd.h>
 #endif
 
@@ -13,31 +14,24 @@
 
 ProcessTree::~ProcessTree() {
     if (job_)
-        CloseHandle(job_);
+        windows_close_job(job_);
 }
 
 void ProcessTree::prepare(QProcess& process) {
-    process.setCreateProcessArgumentsModifier(
-        [](QProcess::CreateProcessArguments* arguments) { arguments->flags |= CREATE_NO_WINDOW; });
+    process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* arguments) {
+        arguments->flags |= windows_no_window_flag();
+    });
 }
 
-// Without JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE: a child outlives the application
-// when the window is closed, as it should.
 void ProcessTree::adopt(QProcess& process) {
-    job_ = CreateJobObjectW(nullptr, nullptr);
-    HANDLE child = OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE,
-                               static_cast<DWORD>(process.processId()));
-    if (job_ && child)
-        AssignProcessToJobObject(job_, child);
-    if (child)
-        CloseHandle(child);
+    job_ = windows_job_with_process(static_cast<unsigned long>(process.processId()));
 }
 
 void ProcessTree::kill(QProcess& process) {
     if (process.state() == QProcess::NotRunning)
         return;
     if (job_)
-        TerminateJobObject(job_, 1);
+        windows_terminate_job(job_);
     process.kill();
 }
 

@@ -9,7 +9,8 @@ class QProcess;
 class ProcessTree final {
 public:
     ProcessTree() = default;
-    ~ProcessTree();
+    // Not defaulted here: on Windows it closes the job object.
+    ~ProcessTree(); // NOLINT(performance-trivially-destructible)
     ProcessTree(const ProcessTree&) = delete;
     ProcessTree& operator=(const ProcessTree&) = delete;
 

@@ -8,7 +8,7 @@ QString system_locale_name() {
     // Qt sets the C locale from the environment at start; "C" and "POSIX" name
     // no language, so the user's default locale is asked instead.
     if (const char* name = std::setlocale(LC_CTYPE, nullptr)) {
-        const QString current = QString::fromLocal8Bit(name);
+        QString current = QString::fromLocal8Bit(name);
         if (!current.isEmpty() && current != u"C" && current != u"POSIX")
             return current;
     }

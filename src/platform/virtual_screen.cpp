@@ -1,13 +1,13 @@
 #include "platform/virtual_screen.h"
 
 #ifdef _WIN32
-#include <windows.h>
+#include "platform/windows_calls.h"
 #endif
 
 std::optional<QRect> system_virtual_screen() {
 #ifdef _WIN32
-    return QRect(GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
-                 GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    const ScreenArea area = windows_virtual_screen();
+    return QRect(area.x, area.y, area.width, area.height);
 #else
     return std::nullopt;
 #endif

@@ -15,6 +15,7 @@ TEST(WorkerQueue, KeepsEachProducersOrderUnderConcurrentPosting) {
     constexpr int PRODUCERS = 4;
     constexpr int EACH = 5000;
     std::vector<std::thread> producers;
+    producers.reserve(PRODUCERS);
     for (int p = 0; p < PRODUCERS; ++p)
         producers.emplace_back([&queue, p] {
             for (int i = 0; i < EACH; ++i)

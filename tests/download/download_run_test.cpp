@@ -29,6 +29,7 @@ TEST(DownloadRun, LinesBecomeLogProgressAndStatusThenOneDone) {
     const auto messages = run(QStringLiteral("printf '[download]  45.3%% of 1MiB  \\r\\n[Merger] "
                                              "Merging formats into x.mp4\\n'; exit 0"));
     std::vector<std::string> kinds;
+    kinds.reserve(messages.size());
     for (const auto& message : messages)
         kinds.push_back(message.kind);
     EXPECT_EQ(kinds, (std::vector<std::string>{"log", "progress", "log", "status", "done"}));

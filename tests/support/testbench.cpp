@@ -165,7 +165,7 @@ QStringList stream_summary(const QString& media) {
     if (!run.finished || run.exit_code != 0)
         return streams;
     const QJsonArray list = QJsonDocument::fromJson(run.out).object().value(u"streams").toArray();
-    for (const QJsonValue& stream : list)
+    for (const auto& stream : list)
         streams << stream[u"codec_type"].toString() + u':' + stream[u"codec_name"].toString();
     return streams;
 }

@@ -1,0 +1,95 @@
+# Installs the portable application directory as build/app/ lays it out, and packs it with
+# CPack: a Debian package under /opt that joins the desktop's menu, and a portable archive.
+#
+#   cmake --install build --prefix DIR    the application directory in DIR
+#   (cd build && cpack)                   the .deb and the .tar.gz in build/
+#
+# Components: "app" is the executable, its icon and the licences; "tools" links tools/ to the
+# engine and the muxer found at configure time (empty on Windows, where they are shipped);
+# "debian", installed only into the Debian package, links tools/ to the packages it depends on
+# and adds the menu entry, the menu icons and the command.
+set(TAVRIN_PACKAGE_NAME tavrin-video-downloader)
+set(TAVRIN_DEB_APP_DIR /opt/${TAVRIN_PACKAGE_NAME})
+
+# Only the system's libraries are linked: no RPATH that would point outside the directory.
+set_target_properties(tavrin-video-downloader PROPERTIES INSTALL_RPATH "")
+install(TARGETS tavrin-video-downloader RUNTIME DESTINATION . COMPONENT app)
+install(FILES ${tavrin_icon} DESTINATION assets COMPONENT app)
+install(FILES ${tavrin_license_files} DESTINATION licenses COMPONENT app)
+
+if(WIN32)
+    install(DIRECTORY DESTINATION tools COMPONENT tools)
+else()
+    # file(INSTALL) copies a link as a link.
+    install(FILES ${tavrin_tool_links} DESTINATION tools COMPONENT tools)
+endif()
+
+if(UNIX AND NOT APPLE)
+    set(deb_dir ${CMAKE_BINARY_DIR}/deb)
+
+    # Links made here once and installed as they are, each pointing at its absolute target.
+    set(deb_tool_links)
+    foreach(tool yt-dlp ffmpeg ffprobe)
+        file(MAKE_DIRECTORY ${deb_dir}/tools)
+        file(CREATE_LINK /usr/bin/${tool} ${deb_dir}/tools/${tool} SYMBOLIC)
+        list(APPEND deb_tool_links ${deb_dir}/tools/${tool})
+    endforeach()
+    file(CREATE_LINK ${TAVRIN_DEB_APP_DIR}/tavrin-video-downloader
+        ${deb_dir}/${TAVRIN_PACKAGE_NAME} SYMBOLIC)
+    install(FILES ${deb_tool_links} DESTINATION tools COMPONENT debian EXCLUDE_FROM_ALL)
+    install(FILES ${deb_dir}/${TAVRIN_PACKAGE_NAME}
+        DESTINATION /usr/bin COMPONENT debian EXCLUDE_FROM_ALL)
+
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/${TAVRIN_PACKAGE_NAME}.desktop.in
+        ${deb_dir}/${TAVRIN_PACKAGE_NAME}.desktop @ONLY)
+    install(FILES ${deb_dir}/${TAVRIN_PACKAGE_NAME}.desktop
+        DESTINATION /usr/share/applications COMPONENT debian EXCLUDE_FROM_ALL)
+
+    # The menu takes PNGs from the icon theme: one for each frame of the .ico, named after
+    # its width. The sizes are those scripts/make-icon puts into the .ico.
+    find_program(TAVRIN_CONVERT convert REQUIRED)
+    set(icon_sizes 16 24 32 48 64 128 256)
+    set(icon_pngs)
+    foreach(size ${icon_sizes})
+        list(APPEND icon_pngs ${deb_dir}/icons/tavrin-${size}.png)
+    endforeach()
+    add_custom_command(OUTPUT ${icon_pngs}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${deb_dir}/icons
+        COMMAND ${TAVRIN_CONVERT} ${CMAKE_SOURCE_DIR}/assets/tavrin.ico
+            -set filename:size %w ${deb_dir}/icons/tavrin-%[filename:size].png
+        DEPENDS ${CMAKE_SOURCE_DIR}/assets/tavrin.ico
+        COMMENT "Converting the icon's frames to PNG"
+        VERBATIM)
+    add_custom_target(tavrin_menu_icons ALL DEPENDS ${icon_pngs})
+    foreach(size ${icon_sizes})
+        install(FILES ${deb_dir}/icons/tavrin-${size}.png
+            DESTINATION /usr/share/icons/hicolor/${size}x${size}/apps
+            RENAME ${TAVRIN_PACKAGE_NAME}.png
+            COMPONENT debian EXCLUDE_FROM_ALL)
+    endforeach()
+endif()
+
+set(CPACK_PACKAGE_NAME ${TAVRIN_PACKAGE_NAME})
+set(CPACK_PACKAGE_VENDOR "Tavrin Software")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Desktop front-end for yt-dlp")
+set(CPACK_PACKAGE_CONTACT "Tavrin Software")
+set(CPACK_STRIP_FILES ON)
+if(WIN32)
+    set(CPACK_GENERATOR ZIP)
+else()
+    set(CPACK_GENERATOR DEB TGZ)
+endif()
+# Each package gathers its own components into one file; see packaging_generators.cmake.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/packaging_generators.cmake)
+set(CPACK_TAVRIN_DEB_APP_DIR ${TAVRIN_DEB_APP_DIR})
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION video)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "yt-dlp, ffmpeg")
+# dpkg-shlibdeps adds the Qt and C++ runtime packages the executable links.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+include(CPack)

@@ -1,0 +1,38 @@
+#include "platform/windows_calls.h"
+
+// <windows.h> brings <shellapi.h> with what it needs; included on its own, first in sorted
+// order, <shellapi.h> does not compile.
+#include <windows.h>
+
+ScreenArea windows_virtual_screen() {
+    return {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+            GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
+void windows_shell_open(const wchar_t* path) {
+    ShellExecuteW(nullptr, L"open", path, nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+unsigned long windows_no_window_flag() {
+    return CREATE_NO_WINDOW;
+}
+
+// Without JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE: a child outlives the application when the window
+// is closed, as it should.
+void* windows_job_with_process(unsigned long process_id) {
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    HANDLE child = OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, process_id);
+    if (job && child)
+        AssignProcessToJobObject(job, child);
+    if (child)
+        CloseHandle(child);
+    return job;
+}
+
+void windows_terminate_job(void* job) {
+    TerminateJobObject(job, 1);
+}
+
+void windows_close_job(void* job) {
+    CloseHandle(job);
+}

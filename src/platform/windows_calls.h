@@ -1,0 +1,26 @@
+#pragma once
+
+// The Windows calls of the platform layer behind plain C++ types, so that the files that use
+// Qt need no <windows.h> and these calls can be compiled without Qt. Windows only.
+
+struct ScreenArea {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The rectangle covering all monitors.
+ScreenArea windows_virtual_screen();
+
+// Opens `path` with the shell, as a double click in Explorer would.
+void windows_shell_open(const wchar_t* path);
+
+// The process creation flag that starts a console program without a console window.
+unsigned long windows_no_window_flag();
+
+// A new job object with the process `process_id` in it, when that process could be opened;
+// nothing when no job could be created.
+void* windows_job_with_process(unsigned long process_id);
+void windows_terminate_job(void* job);
+void windows_close_job(void* job);
