@@ -29,6 +29,7 @@ protected:
         ASSERT_TRUE(server.running()) << server.error().toStdString();
         use_testbench_plugin();
         ASSERT_TRUE(link_real_tools(dir.path()));
+        keep_startup_offline(dir);
         // This machine has no browser whose cookies the engine could read.
         write_file(dir.file(QStringLiteral("settings.json")), R"({"cookie_browser": "None"})");
         app = make_app(dir, "en_US");

@@ -76,6 +76,7 @@ protected:
         ASSERT_TRUE(server.running()) << server.error().toStdString();
         use_testbench_plugin();
         ASSERT_TRUE(link_real_tools(dir.path()));
+        keep_startup_offline(dir);
         write_file(dir.file(QStringLiteral("settings.json")),
                    QStringLiteral(R"({"cookie_browser": "None", "destination": "%1"})")
                        .arg(destination.path())

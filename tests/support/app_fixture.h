@@ -24,6 +24,18 @@ inline void ensure_tools(const ScratchAppDir& dir) {
     }
 }
 
+// Keeps the start-up tasks off the network: the engine's self-update counts as
+// done today and the release check does not run by itself.
+inline void keep_startup_offline(const ScratchAppDir& dir) {
+    const AppPaths paths(dir.path());
+    QFile stamp(paths.engine_update_stamp);
+    if (stamp.open(QIODevice::WriteOnly))
+        stamp.write("0.0");
+    QFile config(paths.app_config_path);
+    if (config.open(QIODevice::WriteOnly))
+        config.write(R"({"auto_check_updates": false})");
+}
+
 // Builds App in a scratch application directory with a chosen locale.
 inline std::unique_ptr<App> make_app(const ScratchAppDir& dir, const char* locale = "en_US") {
     ensure_tools(dir);
