@@ -18,6 +18,13 @@ qint64 floor_div(qint64 a, qint64 b) {
     return (a % b != 0 && a < 0) ? quotient - 1 : quotient;
 }
 
+// The remainder that goes with floor_div, taken directly: multiplying the
+// quotient back overflows for the most negative durations.
+qint64 floor_mod(qint64 a, qint64 b) {
+    const qint64 remainder = a % b;
+    return remainder < 0 ? remainder + b : remainder;
+}
+
 } // namespace
 
 QString duration_text(const nlohmann::ordered_json* duration) {
@@ -27,7 +34,7 @@ QString duration_text(const nlohmann::ordered_json* duration) {
     if (!seconds)
         return QStringLiteral("-");
     const qint64 hours = floor_div(*seconds, 3600);
-    const qint64 rest = *seconds - hours * 3600;
+    const qint64 rest = floor_mod(*seconds, 3600);
     const qint64 minutes = rest / 60;
     const qint64 secs = rest % 60;
     if (hours != 0)

@@ -27,6 +27,10 @@ TEST(DurationText, MinutesAndSecondsWithHoursOnlyWhenThereAreAny) {
         {"[5]", "-"},
         {"1e300", "-"},
         {"-5", "-1:59:55"},
+        // The most negative whole numbers: their hours times 3600 lie below 64 bits.
+        {"-9223372036854775808", "-2562047788015216:29:52"},
+        {"\"-9223372036854775807\"", "-2562047788015216:29:53"},
+        {"9223372036854775807", "2562047788015215:30:07"},
     };
     for (const Case& c : cases) {
         const auto duration = nlohmann::ordered_json::parse(c.json);
