@@ -1,8 +1,10 @@
+#include <chrono>
 #include <exception>
 #include <unordered_map>
 
 #include <QMessageBox>
 #include <QScopeGuard>
+#include <QStringList>
 #include <QTimer>
 
 #include "app/app.h"
@@ -14,17 +16,54 @@ using Handler = void (App::*)(const WorkerMessage&);
 
 constexpr TextPair UPDATE_CHECK_TITLE{"更新確認", "Update Check"};
 
+constexpr auto DRAIN_BUDGET = std::chrono::milliseconds(20);
+constexpr qsizetype LOG_BATCH = 2000;
+
+// Progress and status messages touch no log line, so the lines before them may
+// join the lines after them in one batch without any change a user could see.
+bool leaves_log_alone(const WorkerMessage& message) {
+    return message.kind == "progress" || message.kind == "status";
+}
+
 } // namespace
 
 // A handler's modal box holds the drain inside that handler: the next drain is
-// armed only once this one has taken every waiting message.
+// armed only once this one has returned. A burst is shown in slices of about
+// DRAIN_BUDGET, each followed at once by the next, so the window keeps
+// answering; log lines go into the panel in batches, one edit and one scroll
+// for each instead of one per line.
 void App::_poll_queue() {
-    const auto rearm = qScopeGuard([this] { QTimer::singleShot(100, this, &App::_poll_queue); });
+    const auto started = std::chrono::steady_clock::now();
+    bool sliced = false;
+    QStringList lines;
+    const auto append_lines = [this, &lines] {
+        if (!lines.isEmpty())
+            _log(lines.join(u'\n'));
+        lines.clear();
+    };
+    const auto rearm = qScopeGuard([this, &sliced, &append_lines] {
+        append_lines();
+        QTimer::singleShot(sliced ? 0 : 100, this, &App::_poll_queue);
+    });
     while (std::optional<WorkerMessage> message = q->try_take()) {
-        try {
-            _dispatch(*message);
-        } catch (const std::exception& error) {
-            _log(QStringLiteral("[Internal error] ") + QString::fromUtf8(error.what()));
+        if (const QString* line =
+                message->kind == "log" ? message->payload_as<QString>() : nullptr) {
+            lines << *line;
+            if (lines.size() >= LOG_BATCH)
+                append_lines();
+        } else {
+            if (!leaves_log_alone(*message))
+                append_lines();
+            try {
+                _dispatch(*message);
+            } catch (const std::exception& error) {
+                append_lines();
+                _log(QStringLiteral("[Internal error] ") + QString::fromUtf8(error.what()));
+            }
+        }
+        if (std::chrono::steady_clock::now() - started >= DRAIN_BUDGET) {
+            sliced = true;
+            break;
         }
     }
 }

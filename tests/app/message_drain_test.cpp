@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <thread>
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QTimer>
 
 #include "support/app_fixture.h"
@@ -74,4 +76,78 @@ TEST(MessageDrain, ModalBoxHoldsTheDrainUntilClosed) {
         << app->log->toPlainText().toStdString();
     EXPECT_EQ(box_text, u"v0.6.5 is the latest version.");
     EXPECT_TRUE(text_while_open.isEmpty()) << text_while_open.toStdString();
+}
+
+// Lines from several messages reach the panel in one edit when nothing but progress and
+// status stands between them; the text is exactly what one append per line would give.
+TEST(MessageDrain, BatchedLinesKeepTheirLineBreaksAndOrder) {
+    ScratchAppDir dir;
+    const auto app = make_app(dir);
+    app->q->post(log_message(QStringLiteral("ERROR: first\nsecond line")));
+    app->q->post({"progress", 12.5});
+    app->q->post(log_message(QString()));
+    app->q->post({"status", QStringLiteral("Merging video and audio…")});
+    app->q->post(log_message(QStringLiteral("last")));
+    ASSERT_TRUE(wait_until([&] { return app->log->toPlainText().endsWith(u"last\n"); }));
+    EXPECT_EQ(app->log->toPlainText(), u"ERROR: first\nsecond line\n\nlast\n");
+    EXPECT_EQ(app->progress_var.get(), 12.5);
+    EXPECT_EQ(app->status_var.get(), u"Merging video and audio…");
+}
+
+// A message whose handler may show a box sees every line posted before it already shown.
+TEST(MessageDrain, LinesBeforeABoxAreShownWhileItIsOpen) {
+    ScratchAppDir dir;
+    const auto app = make_app(dir);
+    app->q->post(log_message(QStringLiteral("before")));
+    app->q->post({"update_info", QStringLiteral("v0.6.5 is the latest version.")});
+    app->q->post(log_message(QStringLiteral("after")));
+
+    QString text_while_open;
+    QTimer watcher;
+    watcher.setInterval(20);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box->property("seen").toBool())
+            return;
+        box->setProperty("seen", true);
+        text_while_open = app->log->toPlainText();
+        box->accept();
+    });
+    watcher.start();
+    ASSERT_TRUE(wait_until([&] { return app->log->toPlainText() == u"before\nafter\n"; }))
+        << app->log->toPlainText().toStdString();
+    EXPECT_EQ(text_while_open, u"before\n");
+}
+
+// A burst far larger than one drain can show in a moment is shown in slices with the event
+// loop running in between, whole and in order, with the progress that came along.
+TEST(MessageDrain, ABurstIsShownInSlicesWholeAndInOrder) {
+    ScratchAppDir dir;
+    const auto app = make_app(dir);
+    constexpr int LINES = 100000;
+    std::thread worker([&app] {
+        for (int i = 0; i < LINES; ++i) {
+            app->q->post(log_message(QStringLiteral("[download] line %1").arg(i)));
+            app->q->post({"progress", i / 1000.0});
+        }
+    });
+    worker.join();
+    QList<int> counts_seen;
+    QTimer sampler;
+    sampler.setInterval(1);
+    QObject::connect(&sampler, &QTimer::timeout,
+                     [&] { counts_seen << app->log->document()->blockCount() - 1; });
+    sampler.start();
+    ASSERT_TRUE(wait_until([&] { return app->log->document()->blockCount() - 1 == LINES; }, 60000))
+        << app->log->document()->blockCount();
+    sampler.stop();
+
+    const QStringList lines = app->log->toPlainText().split(u'\n');
+    ASSERT_EQ(lines.size(), LINES + 1);
+    for (int i = 0; i < LINES; ++i)
+        ASSERT_EQ(lines[i], QStringLiteral("[download] line %1").arg(i)) << i;
+    EXPECT_EQ(app->progress_var.get(), (LINES - 1) / 1000.0);
+    EXPECT_TRUE(std::any_of(counts_seen.begin(), counts_seen.end(), [](int count) {
+        return count > 0 && count < LINES;
+    })) << "the event loop never ran while the burst was shown";
 }
