@@ -1,24 +1,115 @@
 #include "download/progress_line.h"
 
-#include <QRegularExpression>
+#include <algorithm>
+#include <charconv>
 
-std::optional<double> progress_percent(const QString& line) {
-    if (!line.contains(u"[download]") || !line.contains(u'%'))
-        return std::nullopt;
-    static const QRegularExpression number(QStringLiteral("([0-9]+(?:\\.[0-9]+)?)%"));
-    const QRegularExpressionMatch match = number.match(line);
-    if (!match.hasMatch())
-        return std::nullopt;
-    return match.captured(1).toDouble();
+#include <QStringView>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// ASCII digits with at most one point: converted as QString::toDouble would,
+// correctly rounded, at a fraction of its cost.
+double decimal_value(QStringView digits) {
+    char text[64];
+    if (digits.size() > qsizetype(sizeof text))
+        return digits.toDouble();
+    for (qsizetype i = 0; i < digits.size(); ++i)
+        text[i] = static_cast<char>(digits[i].unicode());
+    double value = 0.0;
+    const auto result = std::from_chars(text, text + digits.size(), value);
+    return result.ec == std::errc() ? value : digits.toDouble();
 }
 
+bool is_ascii(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+bool is_digit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// What the pattern [0-9]+(\.[0-9]+)?% finds first, without the "%". A start
+// inside a run of digits that failed ends where that run ends and fails alike.
+std::optional<QStringView> percent_number(QStringView line) {
+    const qsizetype size = line.size();
+    qsizetype at = 0;
+    while (at < size) {
+        if (!is_digit(line[at])) {
+            ++at;
+            continue;
+        }
+        qsizetype end = at;
+        while (end < size && is_digit(line[end]))
+            ++end;
+        if (end < size && line[end] == u'%')
+            return line.sliced(at, end - at);
+        if (end + 1 < size && line[end] == u'.' && is_digit(line[end + 1])) {
+            qsizetype fraction = end + 1;
+            while (fraction < size && is_digit(line[fraction]))
+                ++fraction;
+            if (fraction < size && line[fraction] == u'%')
+                return line.sliced(at, fraction - at);
+        }
+        at = end;
+    }
+    return std::nullopt;
+}
+
+char16_t folded(QChar c) {
+    const char16_t unit = c.unicode();
+    return unit >= u'A' && unit <= u'Z' ? char16_t(unit + (u'a' - u'A')) : unit;
+}
+
+// Whether `needle`, lower-case ASCII, stands in `text` at `at`, with ASCII
+// letters compared without case.
+bool folded_at(QStringView text, qsizetype at, QLatin1StringView needle) {
+    if (at + needle.size() > text.size())
+        return false;
+    for (qsizetype i = 0; i < needle.size(); ++i) {
+        if (folded(text[at + i]) != char16_t(needle[i].unicode()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<double> progress_percent(const QString& line) {
+    if (!line.contains(u"[download]"))
+        return std::nullopt;
+    const std::optional<QStringView> number = percent_number(line);
+    if (!number)
+        return std::nullopt;
+    return decimal_value(*number);
+}
+
+// The engine's lines are nearly always ASCII, where lower-casing a copy first
+// gives the same answer as comparing without case, at several times the cost.
 std::optional<QString> phase_key(const QString& line) {
-    const QString lowered = line.toLower();
-    if (lowered.contains(u"merging formats") || lowered.contains(u"merger"))
-        return QStringLiteral("merging");
-    if (lowered.contains(u"embedding thumbnail"))
+    const QString lowered = is_ascii(line) ? line : line.toLower();
+    bool embedding = false;
+    bool remux = false;
+    for (qsizetype at = 0; at < lowered.size(); ++at) {
+        switch (folded(lowered[at])) {
+        case u'm':
+            if (folded_at(lowered, at, "merging formats"_L1) || folded_at(lowered, at, "merger"_L1))
+                return QStringLiteral("merging");
+            break;
+        case u'e':
+            embedding = embedding || folded_at(lowered, at, "embedding thumbnail"_L1);
+            break;
+        case u'r':
+            remux = remux || folded_at(lowered, at, "remuxing video"_L1);
+            break;
+        default:
+            break;
+        }
+    }
+    if (embedding)
         return QStringLiteral("embedding");
-    if (lowered.contains(u"remuxing video"))
+    if (remux)
         return QStringLiteral("remux");
     return std::nullopt;
 }

@@ -1,19 +1,35 @@
 #include "engine/line_splitter.h"
 
+// Runs of bytes between line breaks are taken whole: a fast engine prints
+// thousands of lines a second, and a byte at a time would keep it waiting.
 QStringList LineSplitter::feed(QByteArrayView bytes) {
     QStringList lines;
-    for (const char byte : bytes) {
-        if (byte == '\n' && after_carriage_return_) {
+    const char* from = bytes.begin();
+    const char* const end = bytes.end();
+    while (from != end) {
+        if (after_carriage_return_) {
             after_carriage_return_ = false;
-            continue;
+            if (*from == '\n') {
+                ++from;
+                continue;
+            }
         }
-        after_carriage_return_ = byte == '\r';
-        if (byte == '\n' || byte == '\r') {
+        const char* stop = from;
+        while (stop != end && *stop != '\n' && *stop != '\r')
+            ++stop;
+        if (stop == end) {
+            partial_.append(from, stop - from);
+            break;
+        }
+        if (partial_.isEmpty()) {
+            lines << QString::fromUtf8(from, stop - from);
+        } else {
+            partial_.append(from, stop - from);
             lines << QString::fromUtf8(partial_);
             partial_.clear();
-        } else {
-            partial_ += byte;
         }
+        after_carriage_return_ = *stop == '\r';
+        from = stop + 1;
     }
     return lines;
 }

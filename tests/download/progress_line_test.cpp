@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <random>
+
+#include <QRegularExpression>
 
 #include "download/progress_line.h"
 #include "support/qt_printers.h"
+
+using namespace Qt::StringLiterals;
 
 TEST(ProgressLine, PercentOfDownloadLines) {
     struct Case {
@@ -44,4 +49,78 @@ TEST(ProgressLine, PhasesFirstHitWins) {
 TEST(ProgressLine, TrailingWhiteSpaceGoes) {
     EXPECT_EQ(without_trailing_space(QStringLiteral("  line \t\u3000\u00a0\r")), u"  line");
     EXPECT_EQ(without_trailing_space(QStringLiteral(" \t")), u"");
+}
+
+namespace {
+
+// Random lines over an alphabet that makes numbers, points, percent signs, the phase
+// phrases and letters whose lower case is special collide as often as possible.
+QString random_line(std::mt19937& random) {
+    static const QStringList pieces{u"0"_s,
+                                    u"1"_s,
+                                    u"9"_s,
+                                    u"."_s,
+                                    u"%"_s,
+                                    u" "_s,
+                                    u"[download]"_s,
+                                    u"Merg"_s,
+                                    u"ER"_s,
+                                    u"merging formats"_s,
+                                    u"MERGER"_s,
+                                    u"Embedding Thumbnail"_s,
+                                    u"REMUXING VIDEO"_s,
+                                    u"ing"_s,
+                                    u"\u0130"_s,
+                                    u"\u212A"_s,
+                                    u"\u017F"_s,
+                                    u"\uFF2D"_s,
+                                    u"\u00C9"_s,
+                                    u"x"_s};
+    QString line;
+    const int count = static_cast<int>(random() % 12);
+    for (int i = 0; i < count; ++i)
+        line += pieces[static_cast<qsizetype>(random() % static_cast<unsigned>(pieces.size()))];
+    return line;
+}
+
+} // namespace
+
+// The scan gives what the pattern it replaced gave, value for value.
+TEST(ProgressLine, PercentAgreesWithThePattern) {
+    static const QRegularExpression number(QStringLiteral("([0-9]+(?:\\.[0-9]+)?)%"));
+    const auto by_pattern = [](const QString& line) -> std::optional<double> {
+        if (!line.contains(u"[download]") || !line.contains(u'%'))
+            return std::nullopt;
+        const QRegularExpressionMatch match = number.match(line);
+        if (!match.hasMatch())
+            return std::nullopt;
+        return match.captured(1).toDouble();
+    };
+    std::mt19937 random(20240102);
+    for (int i = 0; i < 50000; ++i) {
+        const QString line = u"[download] "_s + random_line(random);
+        ASSERT_EQ(progress_percent(line), by_pattern(line)) << line.toStdString();
+    }
+    const QString long_number = u"[download] "_s + QString(400, u'7') + u".25%"_s;
+    EXPECT_EQ(progress_percent(long_number), by_pattern(long_number));
+}
+
+// Comparing ASCII lines without case gives what lower-casing them first gave, and other
+// lines are still lower-cased first.
+TEST(ProgressLine, PhaseAgreesWithLowerCasingFirst) {
+    const auto by_lowering = [](const QString& line) -> std::optional<QString> {
+        const QString lowered = line.toLower();
+        if (lowered.contains(u"merging formats") || lowered.contains(u"merger"))
+            return QStringLiteral("merging");
+        if (lowered.contains(u"embedding thumbnail"))
+            return QStringLiteral("embedding");
+        if (lowered.contains(u"remuxing video"))
+            return QStringLiteral("remux");
+        return std::nullopt;
+    };
+    std::mt19937 random(7);
+    for (int i = 0; i < 50000; ++i) {
+        const QString line = random_line(random);
+        ASSERT_EQ(phase_key(line), by_lowering(line)) << line.toStdString();
+    }
 }

@@ -34,6 +34,17 @@ TEST(LineSplitter, LineBreaksOfEveryKindInChunksOfEverySize) {
         EXPECT_EQ(split_in_chunks(output, chunk), expected) << chunk;
 }
 
+TEST(LineSplitter, CarriageReturnsInARowAndLongLinesInChunksOfEverySize) {
+    const QByteArray long_line(300, 'x');
+    const QByteArray output = "a\r\r\n\nb\r\r" + long_line + "\n\r\n" + long_line;
+    const QStringList expected{u"a"_s, u""_s,
+                               u""_s,  u"b"_s,
+                               u""_s,  QString::fromLatin1(long_line),
+                               u""_s,  QString::fromLatin1(long_line)};
+    for (qsizetype chunk = 1; chunk <= output.size(); ++chunk)
+        EXPECT_EQ(split_in_chunks(output, chunk), expected) << chunk;
+}
+
 TEST(LineSplitter, NothingAfterTheLastLineBreakGivesNoExtraLine) {
     LineSplitter splitter;
     EXPECT_EQ(splitter.feed("one\r"), QStringList{u"one"_s});
