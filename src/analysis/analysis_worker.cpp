@@ -24,6 +24,16 @@ QString error_text(const ChildExit& exit, const SharedLanguage& lang) {
 
 } // namespace
 
+// Valid UTF-8 without carriage returns or a byte-order mark, the usual answer,
+// is already what decoding it and encoding it again would give, and a large
+// answer is spared the round trip.
+nlohmann::ordered_json parse_engine_answer(const QByteArray& output) {
+    if (!output.contains('\r') && !output.startsWith("\xEF\xBB\xBF") &&
+        QByteArrayView(output).isValidUtf8())
+        return parse_json_text(std::string_view(output.constData(), std::size_t(output.size())));
+    return parse_json_text(to_utf8(decode_output(output)));
+}
+
 WorkerMessage analyze_video(const QStringList& command, int serial, const SharedLanguage& lang) {
     try {
         ChildProcess engine(command, ChildProcess::Channels::separate);
@@ -31,8 +41,7 @@ WorkerMessage analyze_video(const QStringList& command, int serial, const Shared
         const ChildExit exit = engine.wait();
         if (exit.exit_code != 0)
             return {"analysis_error", AnalysisFailure{serial, error_text(exit, lang)}};
-        const std::string output = to_utf8(decode_output(exit.standard_output));
-        nlohmann::ordered_json document = nlohmann::ordered_json::parse(output);
+        nlohmann::ordered_json document = parse_engine_answer(exit.standard_output);
         if (!document.is_object())
             throw std::runtime_error("the engine's answer is not a JSON object");
         std::vector<FormatItem> catalogue =
