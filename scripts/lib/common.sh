@@ -4,10 +4,11 @@
 ROOT_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 PACKAGES_FILE="$ROOT_DIR/scripts/lib/packages.txt"
 
-# Prints the packages of packages.txt that dpkg does not report as installed.
+# Prints the packages of a list (packages.txt unless another is given) that dpkg does not
+# report as installed.
 missing_packages() {
-    local package
-    sed -e 's/#.*//' -e 's/[[:space:]]//g' -e '/^$/d' "$PACKAGES_FILE" | while read -r package; do
+    local list="${1:-$PACKAGES_FILE}" package
+    sed -e 's/#.*//' -e 's/[[:space:]]//g' -e '/^$/d' "$list" | while read -r package; do
         if [[ "$(dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null)" != ii* ]]; then
             echo "$package"
         fi
@@ -15,10 +16,10 @@ missing_packages() {
 }
 
 # The package index is refreshed only when something is missing, so a set-up machine
-# installs nothing and needs no network.
+# installs nothing and needs no network. An argument names another list than packages.txt.
 install_packages() {
     local -a missing
-    mapfile -t missing < <(missing_packages)
+    mapfile -t missing < <(missing_packages "$@")
     if ((${#missing[@]} == 0)); then
         return 0
     fi

@@ -1,0 +1,239 @@
+// Engine round trips through the app against the engine alone, on the test bench's local
+// server: an analysis from _analyze_now to the filled format list against the same engine
+// command line, and a download from _start to its completion against the same command line.
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <thread>
+
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "analysis/analysis_worker.h"
+#include "download/download_command.h"
+#include "download/download_run.h"
+#include "support/measure.h"
+#include "support/quiet_app.h"
+#include "support/testbench.h"
+
+namespace {
+
+constexpr int REPETITIONS = 13;
+constexpr int TIMEOUT_MS = 120'000;
+
+// The engine run straight from here, with its output read whole as a plain caller would.
+double engine_alone_ms(const QStringList& command, QProcess::ProcessChannelMode channels) {
+    QProcess engine;
+    engine.setProcessChannelMode(channels);
+    const auto start = BenchClock::now();
+    engine.start(command.front(), command.mid(1));
+    engine.waitForFinished(-1);
+    engine.readAll();
+    const double elapsed = milliseconds_since(start);
+    if (engine.exitStatus() != QProcess::NormalExit || engine.exitCode() != 0)
+        std::fprintf(stderr, "the engine alone failed: %s\n", engine.readAllStandardError().data());
+    return elapsed;
+}
+
+class RoundTrips final {
+public:
+    RoundTrips(const MediaServer& server, const QString& destinations)
+        : dir_(QuietAppDir::Tools::real, destinations)
+        , destinations_(destinations)
+        , url_(server.watch_url(QStringLiteral("ok"))) {}
+
+    bool ready() const { return dir_.ready(); }
+
+    void start() {
+        app_ = dir_.make_app();
+        app_->show();
+        // The bench starts each analysis itself, so the URL field's timer is dropped.
+        app_->url_var.set(url_);
+        delete app_->url_after_id;
+        app_->url_after_id = nullptr;
+        // The status line is set right after the list is filled, and last when a download
+        // is shown complete.
+        app_->status_var.observe([this](const QString& text) {
+            const bool analysed = waiting_for_ == Step::analysis &&
+                                  text != app_->_tr(QStringLiteral("analyzing")) &&
+                                  app_->format_tree->topLevelItemCount() > 0;
+            const bool downloaded =
+                waiting_for_ == Step::download && text == app_->_tr(QStringLiteral("done"));
+            if (analysed || downloaded) {
+                finished_ = BenchClock::now();
+                waiting_for_ = Step::nothing;
+            }
+        });
+        settle(1000);
+    }
+
+    // From _analyze_now to the list filled; then waits for the preview, untimed.
+    double analysis_ms() {
+        random_pause();
+        finished_.reset();
+        waiting_for_ = Step::analysis;
+        const auto start = BenchClock::now();
+        app_->_analyze_now();
+        if (!run_until([this] { return finished_.has_value(); }, TIMEOUT_MS)) {
+            std::fprintf(stderr, "the analysis did not finish\n");
+            return 0.0;
+        }
+        const double elapsed = milliseconds_between(start, *finished_);
+        run_until([this] { return app_->preview_photo.has_value(); }, 10'000);
+        return elapsed;
+    }
+
+    // The command line _analyze_now gives the engine.
+    QStringList analysis_command() const {
+        return app_->_common_ytdlp_args()
+               << QStringLiteral("--dump-single-json") << QStringLiteral("--skip-download") << url_;
+    }
+
+    // The analysis worker alone, on a thread of its own: the engine, the parse and the
+    // catalogue, without the drain.
+    double worker_ms() const {
+        const QStringList command = analysis_command();
+        const SharedLanguage language{Language::en};
+        const auto start = BenchClock::now();
+        std::thread worker([&command, &language] { analyze_video(command, 1, language); });
+        worker.join();
+        return milliseconds_since(start);
+    }
+
+    // From _start to the completion shown, into a new folder each time.
+    double download_ms() {
+        app_->dest_var.set(fresh_folder());
+        random_pause();
+        finished_.reset();
+        waiting_for_ = Step::download;
+        const auto start = BenchClock::now();
+        app_->_start();
+        if (!run_until([this] { return finished_.has_value(); }, TIMEOUT_MS)) {
+            std::fprintf(stderr, "the download did not finish\n");
+            return 0.0;
+        }
+        const double elapsed = milliseconds_between(start, *finished_);
+        run_until([this] { return !app_->cancel_btn->isEnabled(); }, TIMEOUT_MS);
+        return elapsed;
+    }
+
+    // The download worker alone, on a thread of its own, into a queue nobody drains.
+    double download_worker_ms() {
+        const QStringList command = download_command_line();
+        const SharedLanguage language{Language::en};
+        WorkerQueue queue;
+        DownloadProcessSlot slot;
+        const auto start = BenchClock::now();
+        std::thread worker(
+            [&command, &language, &queue, &slot] { run_download(command, language, queue, slot); });
+        worker.join();
+        return milliseconds_since(start);
+    }
+
+    // The command line _start gives the engine, for a new folder.
+    QStringList download_command_line() {
+        const std::optional<FormatItem> format = app_->_selected_format();
+        return download_command(
+            app_->_common_ytdlp_args(),
+            {url_, fresh_folder(), format.value_or(FormatItem{}), false, app_->thumb_var.get()});
+    }
+
+private:
+    // A user acts at any moment of the drain's 100 ms period; without this pause the bench
+    // would start every run at the same moment of it.
+    void random_pause() { settle(static_cast<int>(random_() % 100)); }
+
+    QString fresh_folder() {
+        return QDir(destinations_).filePath(QStringLiteral("run-%1").arg(++folders_));
+    }
+
+    QuietAppDir dir_;
+    QString destinations_;
+    QString url_;
+    std::unique_ptr<App> app_;
+    enum class Step { nothing, analysis, download };
+    Step waiting_for_ = Step::nothing;
+    std::optional<BenchClock::time_point> finished_;
+    int folders_ = 0;
+    std::minstd_rand random_{8};
+};
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    use_testbench_plugin();
+    const MediaServer server;
+    const QTemporaryDir destinations;
+    if (!server.running() || !destinations.isValid()) {
+        std::fprintf(stderr, "the test bench did not start: %s\n", qPrintable(server.error()));
+        return 1;
+    }
+    RoundTrips trips(server, destinations.path());
+    if (!trips.ready()) {
+        std::fprintf(stderr, "cannot prepare the scratch application directory\n");
+        return 1;
+    }
+    trips.start();
+
+    // Each side runs first in every other repetition; the first round warms caches and the
+    // server and is not counted.
+    std::vector<double> app_analysis, engine_analysis, worker_analysis;
+    for (int repetition = 0; repetition <= REPETITIONS; ++repetition) {
+        double app_time = 0.0;
+        double engine_time = 0.0;
+        if (repetition % 2 == 0) {
+            app_time = trips.analysis_ms();
+            engine_time = engine_alone_ms(trips.analysis_command(), QProcess::SeparateChannels);
+        } else {
+            engine_time = engine_alone_ms(trips.analysis_command(), QProcess::SeparateChannels);
+            app_time = trips.analysis_ms();
+        }
+        const double worker_time = trips.worker_ms();
+        if (repetition == 0)
+            continue;
+        app_analysis.push_back(app_time);
+        engine_analysis.push_back(engine_time);
+        worker_analysis.push_back(worker_time);
+        std::printf("analysis %d: app %.1f ms, engine %.1f ms, worker %.1f ms\n", repetition,
+                    app_time, engine_time, worker_time);
+    }
+
+    std::vector<double> app_download, engine_download, worker_download;
+    for (int repetition = 0; repetition <= REPETITIONS; ++repetition) {
+        double app_time = 0.0;
+        double engine_time = 0.0;
+        if (repetition % 2 == 0) {
+            app_time = trips.download_ms();
+            engine_time = engine_alone_ms(trips.download_command_line(), QProcess::MergedChannels);
+        } else {
+            engine_time = engine_alone_ms(trips.download_command_line(), QProcess::MergedChannels);
+            app_time = trips.download_ms();
+        }
+        const double worker_time = trips.download_worker_ms();
+        if (repetition == 0)
+            continue;
+        app_download.push_back(app_time);
+        engine_download.push_back(engine_time);
+        worker_download.push_back(worker_time);
+        std::printf("download %d: app %.1f ms, engine %.1f ms, worker %.1f ms\n", repetition,
+                    app_time, engine_time, worker_time);
+    }
+
+    print_row(ratio_row("3a. analysis: _analyze_now to list filled / engine alone", "app",
+                        median(app_analysis), "engine", median(engine_analysis), "ms", 1.03));
+    print_row(information(ratio_row("3a'. analysis worker alone (engine+parse+catalogue) / engine",
+                                    "worker", median(worker_analysis), "engine",
+                                    median(engine_analysis), "ms", 1.03)));
+    print_row(ratio_row("3b. download: _start to completion shown / engine alone", "app",
+                        median(app_download), "engine", median(engine_download), "ms", 1.03));
+    print_row(information(ratio_row("3b'. download worker alone (engine+reading+messages) / engine",
+                                    "worker", median(worker_download), "engine",
+                                    median(engine_download), "ms", 1.03)));
+    return 0;
+}
