@@ -92,6 +92,12 @@ void App::_handle_log(const WorkerMessage& message) {
 }
 
 void App::_handle_update_info(const WorkerMessage& message) {
-    if (const auto* text = message.payload_as<QString>())
-        QMessageBox::information(this, in_language(lang.load(), UPDATE_CHECK_TITLE), *text);
+    const auto* text = message.payload_as<QString>();
+    if (!text)
+        return;
+    // The text may carry the server's own words: never read it as markup.
+    QMessageBox box(QMessageBox::Information, in_language(lang.load(), UPDATE_CHECK_TITLE), *text,
+                    QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }

@@ -53,6 +53,7 @@ TEST(MessageDrain, ModalBoxHoldsTheDrainUntilClosed) {
 
     QString text_while_open;
     QString box_text;
+    Qt::TextFormat box_format = Qt::AutoText;
     bool closed = false;
     QTimer watcher;
     watcher.setInterval(20);
@@ -61,6 +62,7 @@ TEST(MessageDrain, ModalBoxHoldsTheDrainUntilClosed) {
         if (!box || !box_text.isEmpty())
             return;
         box_text = box->text();
+        box_format = box->textFormat();
         app->q->post(log_message(QStringLiteral("second")));
         // Several drain periods pass with the box open before it is closed.
         QTimer::singleShot(450, box, [&, box] {
@@ -75,6 +77,7 @@ TEST(MessageDrain, ModalBoxHoldsTheDrainUntilClosed) {
     ASSERT_TRUE(wait_until([&] { return app->log->toPlainText() == u"first\nsecond\n"; }))
         << app->log->toPlainText().toStdString();
     EXPECT_EQ(box_text, u"v0.6.5 is the latest version.");
+    EXPECT_EQ(box_format, Qt::PlainText);
     EXPECT_TRUE(text_while_open.isEmpty()) << text_while_open.toStdString();
 }
 
