@@ -1,10 +1,11 @@
-// The engine's video information document as the analysis reads it: decoded like the engine's
-// output, parsed, ranked into the format catalogue, and turned into the rows of the list.
+// The engine's video information document as the analysis reads it: parsed by its own reader,
+// ranked into the format catalogue, and turned into the rows of the list.
 
 #include <set>
 #include <stdexcept>
 #include <tuple>
 
+#include "analysis/analysis_worker.h"
 #include "analysis/duration_text.h"
 #include "analysis/format_catalogue.h"
 #include "analysis/format_rows.h"
@@ -40,17 +41,36 @@ void check_catalogue(const std::vector<FormatItem>& catalogue) {
                "the preferred row is a row");
 }
 
+// The library's own parse of the decoded output, which the analysis's reader must match in
+// result and in failure.
+std::optional<nlohmann::ordered_json> reference_parse(const QByteArray& output,
+                                                      std::string& failure) {
+    try {
+        return nlohmann::ordered_json::parse(to_utf8(decode_output(output)));
+    } catch (const nlohmann::ordered_json::exception& error) {
+        failure = error.what();
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string output = to_utf8(decode_output(fuzz_bytes(data, size)));
+    const QByteArray output = fuzz_bytes(data, size);
+    std::string expected_failure;
+    const std::optional<nlohmann::ordered_json> expected =
+        reference_parse(output, expected_failure);
     nlohmann::ordered_json document;
     try {
-        document = nlohmann::ordered_json::parse(output);
-    } catch (const nlohmann::ordered_json::exception&) {
+        document = parse_engine_answer(output);
+    } catch (const nlohmann::ordered_json::exception& error) {
         // Not JSON, or a number beyond a double: the analysis reports the library's message.
+        fuzz_check(!expected && expected_failure == error.what(),
+                   "the reader fails where the library fails, with its message");
         return 0;
     }
+    fuzz_check(expected && expected->dump() == document.dump(),
+               "the reader gives the library's document");
     if (!document.is_object())
         return 0;
     try {
