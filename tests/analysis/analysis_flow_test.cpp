@@ -9,7 +9,7 @@
 #include "support/box_watcher.h"
 #include "support/files.h"
 #include "support/private_temp.h"
-#include "support/testbench.h"
+#include "support/real_engine_app.h"
 
 using namespace Qt::StringLiterals;
 
@@ -27,11 +27,7 @@ class AnalysisFlow : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.running()) << server.error().toStdString();
-        use_testbench_plugin();
-        ASSERT_TRUE(link_real_tools(dir.path()));
-        keep_startup_offline(dir);
-        // This machine has no browser whose cookies the engine could read.
-        write_file(dir.file(QStringLiteral("settings.json")), R"({"cookie_browser": "None"})");
+        ASSERT_TRUE(prepare_real_engine(dir));
         app = make_app(dir, "en_US");
     }
 

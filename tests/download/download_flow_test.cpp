@@ -13,7 +13,7 @@
 #include "support/app_fixture.h"
 #include "support/box_watcher.h"
 #include "support/files.h"
-#include "support/testbench.h"
+#include "support/real_engine_app.h"
 
 using namespace Qt::StringLiterals;
 
@@ -74,13 +74,7 @@ class DownloadFlow : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.running()) << server.error().toStdString();
-        use_testbench_plugin();
-        ASSERT_TRUE(link_real_tools(dir.path()));
-        keep_startup_offline(dir);
-        write_file(dir.file(QStringLiteral("settings.json")),
-                   QStringLiteral(R"({"cookie_browser": "None", "destination": "%1"})")
-                       .arg(destination.path())
-                       .toUtf8());
+        ASSERT_TRUE(prepare_real_engine(dir, destination.path()));
         app = make_app(dir, "en_US");
         app->status_var.observe([this](const QString& text) { statuses << text; });
     }
