@@ -7,7 +7,6 @@
 
 #include "support/app_fixture.h"
 #include "support/box_watcher.h"
-#include "support/files.h"
 #include "support/private_temp.h"
 #include "support/real_engine_app.h"
 
