@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         const qint64 hours = match.captured(3).toLongLong();
         fuzz_check(hours != 0, "hours are shown only when there are some");
-        total = Wide{hours} * 3600 + match.captured(4).toLongLong() * 60 +
+        total = Wide{hours} * 3600 + Wide{match.captured(4).toLongLong()} * 60 +
                 match.captured(5).toLongLong();
     }
     fuzz_check(total == *seconds, "the parts add up to the duration");

@@ -1,6 +1,8 @@
 // Version texts as the update check compares them: the release's tag against this version.
 // The input holds two texts separated by the first line break.
 
+#include <compare>
+
 #include <QStringList>
 
 #include "fuzz_check.h"
@@ -43,9 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_check(version_tuple(dotted(a)) == a, "a tuple written with dots reads back the same");
     const std::strong_ordering forward = a <=> b;
     const std::strong_ordering backward = b <=> a;
-    fuzz_check((forward < 0) == (backward > 0) && (forward == 0) == (backward == 0),
+    fuzz_check(std::is_lt(forward) == std::is_gt(backward) &&
+                   std::is_eq(forward) == std::is_eq(backward),
                "comparing the other way round gives the opposite order");
-    fuzz_check((forward == 0) == (a == b), "equal in order means equal");
+    fuzz_check(std::is_eq(forward) == (a == b), "equal in order means equal");
     fuzz_check(version_tuple(std::nullopt) == VersionTuple{VersionNumber(0)},
                "a missing text is version 0");
 
