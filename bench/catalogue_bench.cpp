@@ -18,6 +18,7 @@
 #include "i18n/catalogue.h"
 #include "support/info_document.h"
 #include "support/measure.h"
+#include "support/median_reporter.h"
 #include "support/quiet_app.h"
 
 namespace {
@@ -68,22 +69,6 @@ void library_parse(benchmark::State& state) {
 BENCHMARK(parse_alone)->Unit(benchmark::kMillisecond)->Repetitions(15)->MinTime(0.2);
 BENCHMARK(parse_and_catalogue)->Unit(benchmark::kMillisecond)->Repetitions(15)->MinTime(0.2);
 BENCHMARK(library_parse)->Unit(benchmark::kMillisecond)->Repetitions(15)->MinTime(0.2);
-
-// Keeps the medians of the repetitions' CPU times, which other work on a shared machine
-// disturbs far less than their wall times, and shows everything as usual.
-class MedianReporter final : public benchmark::ConsoleReporter {
-public:
-    MedianReporter()
-        : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedCPUTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> medians;
-};
 
 // What the analysis worker does with the engine's answer once the engine has ended. The
 // worker hands the document on, so freeing it is not part of its work.

@@ -13,6 +13,7 @@
 
 #include "support/engine_lines.h"
 #include "support/measure.h"
+#include "support/median_reporter.h"
 #include "support/quiet_app.h"
 
 namespace {
@@ -66,20 +67,6 @@ void append_after_200000_lines(benchmark::State& state) {
 
 BENCHMARK(append_to_empty_panel)->Unit(benchmark::kMillisecond)->Repetitions(11)->Iterations(4);
 BENCHMARK(append_after_200000_lines)->Unit(benchmark::kMillisecond)->Repetitions(11)->Iterations(4);
-
-class MedianReporter final : public benchmark::ConsoleReporter {
-public:
-    MedianReporter()
-        : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedCPUTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> medians;
-};
 
 // A burst such as a fast engine leaves in the queue between two drains, posted from another
 // thread as the download worker does; the result is the longest single event the UI thread

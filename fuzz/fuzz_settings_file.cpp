@@ -7,21 +7,6 @@
 #include "persistence/settings_file.h"
 #include "persistence/window_geometry.h"
 
-namespace {
-
-bool same_fields(const SettingsFields& a, const SettingsFields& b) {
-    return a.destination == b.destination && a.embed_thumbnail == b.embed_thumbnail &&
-           a.cookie_browser == b.cookie_browser && a.language == b.language &&
-           a.saved_window_state == b.saved_window_state &&
-           a.saved_window_geometry == b.saved_window_geometry &&
-           a.last_normal_geometry == b.last_normal_geometry &&
-           a.skipped_update_version == b.skipped_update_version &&
-           a.update_later_version == b.update_later_version &&
-           a.update_later_date == b.update_later_date;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes = fuzz_bytes(data, size);
     SettingsFields fields;
@@ -29,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     SettingsFields again;
     apply_settings_document(bytes, again);
-    fuzz_check(same_fields(fields, again), "reading the same document twice gives the same");
+    fuzz_check(fields == again, "reading the same document twice gives the same");
 
     // What the app writes must read back as the same values (the destination is written
     // trimmed).
@@ -41,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     apply_settings_document(written, read_back);
     SettingsFields expected = fields;
     expected.destination = fields.destination.trimmed();
-    fuzz_check(same_fields(read_back, expected), "written settings read back unchanged");
+    fuzz_check(read_back == expected, "written settings read back unchanged");
 
     const QString geometry = safe_geometry(fields.saved_window_geometry, QRect(0, 0, 1920, 1080));
     if (geometry != QLatin1StringView(FALLBACK_GEOMETRY)) {

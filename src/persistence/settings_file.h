@@ -17,6 +17,8 @@ struct SettingsFields {
     QString skipped_update_version;
     QString update_later_version;
     QString update_later_date;
+
+    bool operator==(const SettingsFields&) const = default;
 };
 
 // Applies each member of a settings.json document by its own rule; a document

@@ -24,24 +24,13 @@ SettingsFields loaded(const char* document) {
     return fields;
 }
 
-bool same(const SettingsFields& a, const SettingsFields& b) {
-    return a.destination == b.destination && a.embed_thumbnail == b.embed_thumbnail &&
-           a.cookie_browser == b.cookie_browser && a.language == b.language &&
-           a.saved_window_state == b.saved_window_state &&
-           a.saved_window_geometry == b.saved_window_geometry &&
-           a.last_normal_geometry == b.last_normal_geometry &&
-           a.skipped_update_version == b.skipped_update_version &&
-           a.update_later_version == b.update_later_version &&
-           a.update_later_date == b.update_later_date;
-}
-
 } // namespace
 
 TEST(SettingsFile, UnreadableDocumentsChangeNothing) {
     for (const char* document :
          {"", "not json", "[1, 2]", "\"text\"", "42", "null", "{\"destination\": \"/x\"",
           "\xEF\xBB\xBF{\"destination\": \"/x\"}", "{\"destination\": \"\xFF\xFE\"}"})
-        EXPECT_TRUE(same(loaded(document), defaults())) << document;
+        EXPECT_TRUE(loaded(document) == defaults()) << document;
 }
 
 TEST(SettingsFile, EachMemberByItsOwnRule) {
@@ -153,7 +142,7 @@ TEST(SettingsFile, EachMemberByItsOwnRule) {
     for (const Case& c : cases) {
         SettingsFields expected = defaults();
         c.change(expected);
-        EXPECT_TRUE(same(loaded(c.document), expected)) << c.document;
+        EXPECT_TRUE(loaded(c.document) == expected) << c.document;
     }
 }
 
@@ -197,5 +186,5 @@ TEST(SettingsFile, WhatIsWrittenReadsBackTheSame) {
     apply_settings_document(
         settings_document(written, QStringLiteral("normal"), QStringLiteral("900x800+5+6")), read);
     written.saved_window_geometry = written.last_normal_geometry = QStringLiteral("900x800+5+6");
-    EXPECT_TRUE(same(read, written));
+    EXPECT_TRUE(read == written);
 }
