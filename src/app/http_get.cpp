@@ -33,11 +33,15 @@ QByteArray http_get(const HttpRequest& request, QIODevice* sink) {
         else if (sink->write(chunk) != chunk.size())
             write_failed = true;
     };
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, take_available);
+    // Everything the reply learns arrives as an event from the network thread, so reading
+    // after each batch of events sees every chunk. No signal is connected: a connection
+    // would be freed by whichever thread last touches the reply, at times the network
+    // thread, behind Qt's own locks.
     QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec();
+    while (!reply->isFinished()) {
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+        take_available();
+    }
     take_available();
 
     if (reply->error() != QNetworkReply::NoError)
