@@ -27,7 +27,8 @@ endforeach()
 # Each shipped dependency's licence, as "name=package": read from the Debian package that
 # installs it.
 set(tavrin_license_files)
-foreach(entry "yt-dlp=yt-dlp" "FFmpeg=ffmpeg" "Qt=libqt6core6" "nlohmann-json=nlohmann-json3-dev")
+foreach(entry "yt-dlp=yt-dlp" "FFmpeg=ffmpeg" "Qt=libqt6core6" "nlohmann-json=nlohmann-json3-dev"
+    "simdjson=libsimdjson14")
     string(REPLACE "=" ";" entry ${entry})
     list(GET entry 0 name)
     list(GET entry 1 package)

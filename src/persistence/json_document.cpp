@@ -1,99 +1,63 @@
 #include "persistence/json_document.h"
 
+#include <cstdint>
+#include <simdjson.h>
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Builds the document from the reader's events. An object's members are
-// gathered in a list of their own and made an object at its end: the library's
-// own builder grows each object member by member, and every growth copies the
-// members read so far, nested arrays and objects included, which for an
-// engine's answer of a megabyte or more is most of the parse.
-class OrderedBuilder final {
-public:
-    using number_integer_t = Json::number_integer_t;
-    using number_unsigned_t = Json::number_unsigned_t;
-    using number_float_t = Json::number_float_t;
-    using string_t = Json::string_t;
-    using binary_t = Json::binary_t;
-
-    bool null() { return put(Json(nullptr)); }
-    bool boolean(bool value) { return put(Json(value)); }
-    bool number_integer(number_integer_t value) { return put(Json(value)); }
-    bool number_unsigned(number_unsigned_t value) { return put(Json(value)); }
-    bool number_float(number_float_t value, const string_t&) { return put(Json(value)); }
-    bool string(string_t& value) { return put(Json(std::move(value))); }
-    bool binary(binary_t& value) { return put(Json::binary(std::move(value))); }
-
-    bool start_object(std::size_t) {
-        frames_.push_back({true, {}, {}, {}});
-        return true;
-    }
-    bool key(string_t& name) {
-        frames_.back().key = std::move(name);
-        return true;
-    }
-    // A repeated name keeps its first place and takes the last value, as in
-    // the library's own builder.
-    bool end_object() {
-        Frame frame = std::move(frames_.back());
-        frames_.pop_back();
+// The simdjson document rebuilt as the JSON library's own parse would have it. A
+// non-negative integer is the library's unsigned number, as its reader makes it; a
+// repeated name keeps its first place and takes the last value, as in its builder.
+Json to_json(simdjson::dom::element element) {
+    using Type = simdjson::dom::element_type;
+    switch (element.type()) {
+    case Type::OBJECT: {
         Json object(Json::value_t::object);
         auto& members = object.get_ref<Json::object_t&>();
-        members.reserve(frame.members.size());
-        for (auto& [name, value] : frame.members) {
-            const auto place = members.find(name);
+        const simdjson::dom::object source = element.get_object().value_unsafe();
+        members.reserve(source.size());
+        for (const auto [name, value] : source) {
+            std::string key(name);
+            const auto place = members.find(key);
             if (place == members.end())
-                members.emplace_back(std::move(name), std::move(value));
+                members.emplace_back(std::move(key), to_json(value));
             else
-                place->second = std::move(value);
+                place->second = to_json(value);
         }
-        return put(std::move(object));
+        return object;
     }
-
-    bool start_array(std::size_t) {
-        frames_.push_back({false, {}, {}, Json::array()});
-        return true;
+    case Type::ARRAY: {
+        Json array = Json::array();
+        auto& items = array.get_ref<Json::array_t&>();
+        const simdjson::dom::array source = element.get_array().value_unsafe();
+        items.reserve(source.size());
+        for (const simdjson::dom::element item : source)
+            items.push_back(to_json(item));
+        return array;
     }
-    bool end_array() {
-        Json array = std::move(frames_.back().array);
-        frames_.pop_back();
-        return put(std::move(array));
+    case Type::INT64: {
+        const std::int64_t number = element.get_int64().value_unsafe();
+        if (number >= 0)
+            return Json(static_cast<std::uint64_t>(number));
+        return Json(number);
     }
-
-    // Thrown as the library's builder throws it, with its own type.
-    template <typename Exception>
-    bool parse_error(std::size_t, const std::string&, const Exception& error) {
-        throw error;
+    case Type::UINT64:
+        return Json(element.get_uint64().value_unsafe());
+    case Type::DOUBLE:
+        return Json(element.get_double().value_unsafe());
+    case Type::STRING:
+        return Json(std::string(element.get_string().value_unsafe()));
+    case Type::BOOL:
+        return Json(element.get_bool().value_unsafe());
+    case Type::NULL_VALUE:
+        break;
     }
-
-    Json result;
-
-private:
-    struct Frame {
-        bool is_object;
-        string_t key;
-        std::vector<std::pair<string_t, Json>> members;
-        Json array;
-    };
-
-    bool put(Json value) {
-        if (frames_.empty()) {
-            result = std::move(value);
-        } else if (Frame& frame = frames_.back(); frame.is_object) {
-            frame.members.emplace_back(std::move(frame.key), std::move(value));
-        } else {
-            frame.array.push_back(std::move(value));
-        }
-        return true;
-    }
-
-    std::vector<Frame> frames_;
-};
+    return Json(nullptr);
+}
 
 } // namespace
 
@@ -108,9 +72,14 @@ std::optional<nlohmann::ordered_json> parse_json_document(const QByteArray& byte
 }
 
 Json parse_json_text(std::string_view text) {
-    OrderedBuilder builder;
-    Json::sax_parse(text, &builder);
-    return std::move(builder.result);
+    simdjson::dom::parser parser;
+    const simdjson::padded_string padded(text);
+    simdjson::dom::element document;
+    if (parser.parse(padded).get(document) == simdjson::SUCCESS)
+        return to_json(document);
+    // What simdjson refuses (an error, an integer beyond 64 bits, nesting past its depth)
+    // goes to the library itself, for its result or its own exception.
+    return Json::parse(text);
 }
 
 QString json_text(const nlohmann::ordered_json& value) {

@@ -104,8 +104,10 @@ TEST(LicenseText, TheBuildShipsARealLicenceForEveryDependency) {
     EXPECT_EQ(headings, QStringList({QStringLiteral("===== FFmpeg.txt ====="),
                                      QStringLiteral("===== nlohmann-json.txt ====="),
                                      QStringLiteral("===== Qt.txt ====="),
+                                     QStringLiteral("===== simdjson.txt ====="),
                                      QStringLiteral("===== yt-dlp.txt =====")}));
-    for (const char* name : {"FFmpeg.txt", "nlohmann-json.txt", "Qt.txt", "yt-dlp.txt"}) {
+    for (const char* name :
+         {"FFmpeg.txt", "nlohmann-json.txt", "Qt.txt", "simdjson.txt", "yt-dlp.txt"}) {
         const QByteArray bytes = read_file(QDir(folder).filePath(QString::fromLatin1(name)));
         EXPECT_GT(bytes.size(), 1000) << name;
         EXPECT_TRUE(text.contains(QString::fromUtf8(bytes)

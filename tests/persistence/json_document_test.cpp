@@ -39,6 +39,20 @@ TEST(JsonText, ReadsEveryKindOfValueAsTheLibraryDoes) {
     expect_same_document("  {\"a\": {\"b\": {\"c\": {}}}}  \n");
 }
 
+// Numbers at and past the edges of 64-bit integers, and nesting deeper than simdjson takes.
+TEST(JsonText, NumbersAndNestingAtTheEdges) {
+    const std::string texts[] = {
+        "[0, -0, -0.0, 1.0, 9223372036854775807, 9223372036854775808, -9223372036854775808]",
+        "[18446744073709551616, -9223372036854775809, 1e308, 5e-324, 123456789012345678901234]",
+        std::string(5000, '[') + std::string(5000, ']')};
+    for (const std::string& text : texts)
+        expect_same_document(text);
+    // The library reads every non-negative integer as its unsigned kind.
+    EXPECT_TRUE(parse_json_text("[7]")[0].is_number_unsigned());
+    EXPECT_TRUE(parse_json_text("[-7]")[0].is_number_integer());
+    EXPECT_FALSE(parse_json_text("[-7]")[0].is_number_unsigned());
+}
+
 // A repeated name keeps the place of its first appearance and the last value.
 TEST(JsonText, RepeatedNamesAsTheLibraryHasThem) {
     expect_same_document(R"({"a": 1, "b": 2, "a": {"x": [1, 2]}, "c": 3, "b": null})");
