@@ -52,11 +52,16 @@ double real_member(const Json& object, const char* name) {
 }
 
 // A text member, possibly empty; nothing when missing or of another type.
-std::optional<QString> text_member(const Json& object, const char* name) {
+const std::string* text_ref(const Json& object, const char* name) {
     const auto found = object.find(name);
     if (found == object.end() || !found->is_string())
-        return std::nullopt;
-    return to_qstring(found->get_ref<const std::string&>());
+        return nullptr;
+    return &found->get_ref<const std::string&>();
+}
+
+std::optional<QString> text_member(const Json& object, const char* name) {
+    const std::string* text = text_ref(object, name);
+    return text ? std::optional<QString>(to_qstring(*text)) : std::nullopt;
 }
 
 QString format_id_text(const Json& format) {
@@ -74,16 +79,16 @@ qint64 rounded_fps(const Json& format) {
     return truncated(std::nearbyint(fps->get<double>())).value_or(0);
 }
 
+// The two tests run on every format, so they compare the document's own texts.
 bool is_audio_only(const Json& format) {
-    const std::optional<QString> acodec = text_member(format, "acodec");
-    return text_member(format, "vcodec") == QStringLiteral("none") && acodec &&
-           *acodec != QStringLiteral("none");
+    const std::string* vcodec = text_ref(format, "vcodec");
+    const std::string* acodec = text_ref(format, "acodec");
+    return vcodec && *vcodec == "none" && acodec && *acodec != "none";
 }
 
 bool is_listed_video(const Json& format) {
-    const std::optional<QString> vcodec = text_member(format, "vcodec");
-    return vcodec && !vcodec->isEmpty() && *vcodec != QStringLiteral("none") &&
-           number_member(format, "height");
+    const std::string* vcodec = text_ref(format, "vcodec");
+    return vcodec && !vcodec->empty() && *vcodec != "none" && number_member(format, "height");
 }
 
 qint64 audio_estimate(const Json& formats, double duration) {
