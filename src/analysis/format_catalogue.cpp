@@ -5,7 +5,9 @@
 #include <limits>
 #include <map>
 #include <stdexcept>
+#include <string_view>
 #include <tuple>
+#include <utility>
 
 #include "persistence/counts_as_set.h"
 #include "persistence/json_document.h"
@@ -39,64 +41,124 @@ std::optional<qint64> parsed_whole_number(const std::string& text) {
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
-// Numbers only: a text or any other type where the engine gives a number is
-// taken as missing, so it neither crashes nor fails the build.
-const Json* number_member(const Json& object, const char* name) {
-    const Json* member = set_member(object, name);
-    return member && member->is_number() ? member : nullptr;
+// The members of one format that the catalogue reads. A format has some thirty members, and
+// looking up each one by name scanned them again every time; one pass picks them all out.
+struct FormatMembers {
+    const Json* format_id = nullptr;
+    const Json* vcodec = nullptr;
+    const Json* acodec = nullptr;
+    const Json* ext = nullptr;
+    const Json* dynamic_range = nullptr;
+    const Json* height = nullptr;
+    const Json* width = nullptr;
+    const Json* fps = nullptr;
+    const Json* filesize = nullptr;
+    const Json* filesize_approx = nullptr;
+    const Json* tbr = nullptr;
+};
+
+FormatMembers members_of(const Json& format) {
+    using Slot = const Json* FormatMembers::*;
+    static constexpr std::pair<std::string_view, Slot> WANTED[] = {
+        {"format_id", &FormatMembers::format_id},
+        {"vcodec", &FormatMembers::vcodec},
+        {"acodec", &FormatMembers::acodec},
+        {"ext", &FormatMembers::ext},
+        {"dynamic_range", &FormatMembers::dynamic_range},
+        {"height", &FormatMembers::height},
+        {"width", &FormatMembers::width},
+        {"fps", &FormatMembers::fps},
+        {"filesize", &FormatMembers::filesize},
+        {"filesize_approx", &FormatMembers::filesize_approx},
+        {"tbr", &FormatMembers::tbr},
+    };
+    FormatMembers members;
+    if (!format.is_object())
+        return members;
+    for (const auto& [name, value] : format.get_ref<const Json::object_t&>()) {
+        for (const auto& [wanted, slot] : WANTED) {
+            if (name == wanted) {
+                members.*slot = &value;
+                break;
+            }
+        }
+    }
+    return members;
 }
 
-double real_member(const Json& object, const char* name) {
-    const Json* member = number_member(object, name);
-    return member ? member->get<double>() : 0.0;
+const Json* counting_as_set(const Json* member) {
+    return member && counts_as_set(*member) ? member : nullptr;
+}
+
+// Numbers only: a text or any other type where the engine gives a number is
+// taken as missing, so it neither crashes nor fails the build.
+const Json* set_number(const Json* member) {
+    return counting_as_set(member) && member->is_number() ? member : nullptr;
+}
+
+double set_real(const Json* member) {
+    return set_number(member) ? member->get<double>() : 0.0;
 }
 
 // A text member, possibly empty; nothing when missing or of another type.
-const std::string* text_ref(const Json& object, const char* name) {
-    const auto found = object.find(name);
-    if (found == object.end() || !found->is_string())
-        return nullptr;
-    return &found->get_ref<const std::string&>();
+const std::string* text_of(const Json* member) {
+    return member && member->is_string() ? &member->get_ref<const std::string&>() : nullptr;
 }
 
-std::optional<QString> text_member(const Json& object, const char* name) {
-    const std::string* text = text_ref(object, name);
+std::optional<QString> qtext_of(const Json* member) {
+    const std::string* text = text_of(member);
     return text ? std::optional<QString>(to_qstring(*text)) : std::nullopt;
 }
 
-QString format_id_text(const Json& format) {
-    const auto found = format.find("format_id");
-    if (found == format.end() || !(found->is_string() || found->is_number()))
+QString format_id_text(const FormatMembers& format) {
+    const Json* id = format.format_id;
+    if (!id || !(id->is_string() || id->is_number()))
         return {};
-    return json_text(*found);
+    return json_text(*id);
 }
 
-qint64 rounded_fps(const Json& format) {
-    const Json* fps = number_member(format, "fps");
+qint64 rounded_fps(const FormatMembers& format) {
+    const Json* fps = set_number(format.fps);
     if (!fps)
         return 0;
     // The default rounding mode sends an exact half to the even neighbour.
     return truncated(std::nearbyint(fps->get<double>())).value_or(0);
 }
 
-// The two tests run on every format, so they compare the document's own texts.
-bool is_audio_only(const Json& format) {
-    const std::string* vcodec = text_ref(format, "vcodec");
-    const std::string* acodec = text_ref(format, "acodec");
+bool is_audio_only(const FormatMembers& format) {
+    const std::string* vcodec = text_of(format.vcodec);
+    const std::string* acodec = text_of(format.acodec);
     return vcodec && *vcodec == "none" && acodec && *acodec != "none";
 }
 
-bool is_listed_video(const Json& format) {
-    const std::string* vcodec = text_ref(format, "vcodec");
-    return vcodec && !vcodec->empty() && *vcodec != "none" && number_member(format, "height");
+bool is_listed_video(const FormatMembers& format) {
+    const std::string* vcodec = text_of(format.vcodec);
+    return vcodec && !vcodec->empty() && *vcodec != "none" && set_number(format.height);
 }
 
-qint64 audio_estimate(const Json& formats, double duration) {
+qint64 size_estimate(const FormatMembers& format, double duration) {
+    const Json* size = counting_as_set(format.filesize);
+    if (!size)
+        size = counting_as_set(format.filesize_approx);
+    if (size) {
+        if (const std::optional<qint64> bytes = whole_number(*size))
+            return *bytes;
+        throw std::runtime_error("format " + format_id_text(format).toStdString() +
+                                 ": file size is no whole number: " + size->dump());
+    }
+    const double tbr = set_real(format.tbr);
+    if (tbr == 0.0 || duration == 0.0)
+        return 0;
+    // The order of the operations is part of the result: it fixes the rounding.
+    return truncated(tbr * 1000.0 / 8.0 * duration).value_or(0);
+}
+
+qint64 audio_estimate(const std::vector<FormatMembers>& formats, double duration) {
     std::optional<qint64> largest;
-    for (const Json& format : formats) {
+    for (const FormatMembers& format : formats) {
         if (!is_audio_only(format))
             continue;
-        const qint64 size = format_size(format, duration);
+        const qint64 size = size_estimate(format, duration);
         if (size != 0)
             largest = std::max(largest.value_or(size), size);
     }
@@ -110,27 +172,26 @@ qint64 saturated_sum(qint64 a, qint64 b) {
     return sum;
 }
 
-FormatItem make_item(const Json& format, double duration, qint64 audio,
+FormatItem make_item(const FormatMembers& format, double duration, qint64 audio,
                      const QString& unknown_text) {
     FormatItem item;
     item.format_id = format_id_text(format);
-    item.height = truncated(number_member(format, "height")->get<double>()).value_or(0);
-    const auto width = format.find("width");
-    if (width != format.end() && width->is_number())
-        item.width = truncated(width->get<double>());
+    item.height = truncated(set_number(format.height)->get<double>()).value_or(0);
+    if (format.width && format.width->is_number())
+        item.width = truncated(format.width->get<double>());
     item.fps = rounded_fps(format);
-    item.vcodec = text_member(format, "vcodec").value_or(QString());
+    item.vcodec = qtext_of(format.vcodec).value_or(QString());
     item.codec = codec_name(item.vcodec, unknown_text);
-    item.acodec = text_member(format, "acodec");
-    item.ext = text_member(format, "ext").value_or(QString());
-    item.dynamic_range = text_member(format, "dynamic_range").value_or(QString());
+    item.acodec = qtext_of(format.acodec);
+    item.ext = qtext_of(format.ext).value_or(QString());
+    item.dynamic_range = qtext_of(format.dynamic_range).value_or(QString());
     if (item.dynamic_range.isEmpty())
         item.dynamic_range = QStringLiteral("SDR");
-    item.size = format_size(format, duration);
+    item.size = size_estimate(format, duration);
     const bool has_audio = item.acodec && *item.acodec != QStringLiteral("none");
     if (!has_audio && item.size != 0)
         item.size = saturated_sum(item.size, audio);
-    item.tbr = real_member(format, "tbr");
+    item.tbr = set_real(format.tbr);
     return item;
 }
 
@@ -172,32 +233,23 @@ std::optional<qint64> whole_number(const Json& value) {
 }
 
 qint64 format_size(const Json& format, double duration) {
-    const Json* size = set_member(format, "filesize");
-    if (!size)
-        size = set_member(format, "filesize_approx");
-    if (size) {
-        if (const std::optional<qint64> bytes = whole_number(*size))
-            return *bytes;
-        throw std::runtime_error("format " + format_id_text(format).toStdString() +
-                                 ": file size is no whole number: " + size->dump());
-    }
-    const double tbr = real_member(format, "tbr");
-    if (tbr == 0.0 || duration == 0.0)
-        return 0;
-    // The order of the operations is part of the result: it fixes the rounding.
-    return truncated(tbr * 1000.0 / 8.0 * duration).value_or(0);
+    return size_estimate(members_of(format), duration);
 }
 
 std::vector<FormatItem> prepare_formats(const Json& document, const QString& unknown_text) {
-    const double duration = real_member(document, "duration");
+    const double duration = set_real(set_member(document, "duration"));
     const Json* formats = set_member(document, "formats");
     if (!formats || !formats->is_array())
         return {};
-    const qint64 audio = audio_estimate(*formats, duration);
+    std::vector<FormatMembers> members;
+    members.reserve(formats->size());
+    for (const Json& format : *formats)
+        members.push_back(members_of(format));
+    const qint64 audio = audio_estimate(members, duration);
 
     std::vector<FormatItem> items;
     std::map<GroupKey, std::size_t> slot_of_key;
-    for (const Json& format : *formats) {
+    for (const FormatMembers& format : members) {
         if (!is_listed_video(format))
             continue;
         FormatItem item = make_item(format, duration, audio, unknown_text);
