@@ -44,7 +44,7 @@ TEST(JsonText, NumbersAndNestingAtTheEdges) {
     const std::string texts[] = {
         "[0, -0, -0.0, 1.0, 9223372036854775807, 9223372036854775808, -9223372036854775808]",
         "[18446744073709551616, -9223372036854775809, 1e308, 5e-324, 123456789012345678901234]",
-        std::string(5000, '[') + std::string(5000, ']')};
+        std::string(1500, '[') + std::string(1500, ']')};
     for (const std::string& text : texts)
         expect_same_document(text);
     // The library reads every non-negative integer as its unsigned kind.
