@@ -16,9 +16,9 @@
 #include "analysis/format_catalogue.h"
 #include "engine/tool_set.h"
 #include "i18n/catalogue.h"
+#include "support/benchmark_medians.h"
 #include "support/info_document.h"
 #include "support/measure.h"
-#include "support/median_reporter.h"
 #include "support/quiet_app.h"
 
 namespace {
@@ -162,24 +162,13 @@ int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     std::printf("document: %zu bytes, %d formats\n", document_text().size(), INFO_DOCUMENT_FORMATS);
 
-    // Repetitions of the two benchmarks run in random alternation, so drift on a shared
-    // machine hits both sides alike.
-    std::vector<char*> arguments(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    arguments.insert(arguments.begin() + 1, interleave.data());
-    int count = static_cast<int>(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    const double whole = reporter.medians["parse_and_catalogue"];
-    const double parse = reporter.medians["parse_alone"];
+    std::map<std::string, double> medians = run_interleaved_benchmarks(argc, argv);
+    const double whole = medians["parse_and_catalogue"];
+    const double parse = medians["parse_alone"];
     print_row(ratio_row("1a. parse + catalogue / parse alone (1.5 MB, 250 formats, CPU)",
                         "with catalogue", whole, "parse", parse, "ms", 1.20));
-    print_row(
-        information(ratio_row("1a'. the app's parse / the JSON library's own (CPU)", "app", parse,
-                              "library", reporter.medians["library_parse"], "ms", 1.20)));
+    print_row(information(ratio_row("1a'. the app's parse / the JSON library's own (CPU)", "app",
+                                    parse, "library", medians["library_parse"], "ms", 1.20)));
     compare_with_engine();
     return 0;
 }

@@ -11,9 +11,9 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include "support/benchmark_medians.h"
 #include "support/engine_lines.h"
 #include "support/measure.h"
-#include "support/median_reporter.h"
 #include "support/quiet_app.h"
 
 namespace {
@@ -117,17 +117,10 @@ int main(int argc, char* argv[]) {
     std::printf("panel of %d lines filled in %.0f ms\n", FULL_PANEL,
                 milliseconds_since(fill_start));
 
-    std::vector<char*> arguments(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    arguments.insert(arguments.begin() + 1, interleave.data());
-    int count = static_cast<int>(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    std::map<std::string, double> medians = run_interleaved_benchmarks(argc, argv);
     print_row(ratio_row("2a. 1,000 log lines after 200,000 / into an empty panel (CPU)",
-                        "after 200k", reporter.medians["append_after_200000_lines"], "empty",
-                        reporter.medians["append_to_empty_panel"], "ms", 1.5));
+                        "after 200k", medians["append_after_200000_lines"], "empty",
+                        medians["append_to_empty_panel"], "ms", 1.5));
     state.full.reset();
     state.empty.reset();
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include <QApplication>
 #include <QDir>
@@ -163,6 +164,40 @@ private:
     std::minstd_rand random_{8};
 };
 
+// The times of one round trip measured through the app, by the engine alone, and by the
+// app's worker alone in the same run.
+struct Series {
+    std::vector<double> app, engine, worker;
+};
+
+// Each side runs first in every other repetition; the first round warms caches and the
+// server and is not counted.
+template <typename ThroughApp, typename EngineAlone, typename WorkerAlone>
+Series alternate(const char* name, ThroughApp through_app, EngineAlone engine_alone,
+                 WorkerAlone worker_alone) {
+    Series series;
+    for (int repetition = 0; repetition <= REPETITIONS; ++repetition) {
+        double app_time = 0.0;
+        double engine_time = 0.0;
+        if (repetition % 2 == 0) {
+            app_time = through_app();
+            engine_time = engine_alone();
+        } else {
+            engine_time = engine_alone();
+            app_time = through_app();
+        }
+        const double worker_time = worker_alone();
+        if (repetition == 0)
+            continue;
+        series.app.push_back(app_time);
+        series.engine.push_back(engine_time);
+        series.worker.push_back(worker_time);
+        std::printf("%s %d: app %.1f ms, engine %.1f ms, worker %.1f ms\n", name, repetition,
+                    app_time, engine_time, worker_time);
+    }
+    return series;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -181,59 +216,26 @@ int main(int argc, char* argv[]) {
     }
     trips.start();
 
-    // Each side runs first in every other repetition; the first round warms caches and the
-    // server and is not counted.
-    std::vector<double> app_analysis, engine_analysis, worker_analysis;
-    for (int repetition = 0; repetition <= REPETITIONS; ++repetition) {
-        double app_time = 0.0;
-        double engine_time = 0.0;
-        if (repetition % 2 == 0) {
-            app_time = trips.analysis_ms();
-            engine_time = engine_alone_ms(trips.analysis_command(), QProcess::SeparateChannels);
-        } else {
-            engine_time = engine_alone_ms(trips.analysis_command(), QProcess::SeparateChannels);
-            app_time = trips.analysis_ms();
-        }
-        const double worker_time = trips.worker_ms();
-        if (repetition == 0)
-            continue;
-        app_analysis.push_back(app_time);
-        engine_analysis.push_back(engine_time);
-        worker_analysis.push_back(worker_time);
-        std::printf("analysis %d: app %.1f ms, engine %.1f ms, worker %.1f ms\n", repetition,
-                    app_time, engine_time, worker_time);
-    }
-
-    std::vector<double> app_download, engine_download, worker_download;
-    for (int repetition = 0; repetition <= REPETITIONS; ++repetition) {
-        double app_time = 0.0;
-        double engine_time = 0.0;
-        if (repetition % 2 == 0) {
-            app_time = trips.download_ms();
-            engine_time = engine_alone_ms(trips.download_command_line(), QProcess::MergedChannels);
-        } else {
-            engine_time = engine_alone_ms(trips.download_command_line(), QProcess::MergedChannels);
-            app_time = trips.download_ms();
-        }
-        const double worker_time = trips.download_worker_ms();
-        if (repetition == 0)
-            continue;
-        app_download.push_back(app_time);
-        engine_download.push_back(engine_time);
-        worker_download.push_back(worker_time);
-        std::printf("download %d: app %.1f ms, engine %.1f ms, worker %.1f ms\n", repetition,
-                    app_time, engine_time, worker_time);
-    }
+    const Series analysis = alternate(
+        "analysis", [&trips] { return trips.analysis_ms(); },
+        [&trips] { return engine_alone_ms(trips.analysis_command(), QProcess::SeparateChannels); },
+        [&trips] { return trips.worker_ms(); });
+    const Series download = alternate(
+        "download", [&trips] { return trips.download_ms(); },
+        [&trips] {
+            return engine_alone_ms(trips.download_command_line(), QProcess::MergedChannels);
+        },
+        [&trips] { return trips.download_worker_ms(); });
 
     print_row(ratio_row("3a. analysis: _analyze_now to list filled / engine alone", "app",
-                        median(app_analysis), "engine", median(engine_analysis), "ms", 1.03));
+                        median(analysis.app), "engine", median(analysis.engine), "ms", 1.03));
     print_row(information(ratio_row("3a'. analysis worker alone (engine+parse+catalogue) / engine",
-                                    "worker", median(worker_analysis), "engine",
-                                    median(engine_analysis), "ms", 1.03)));
+                                    "worker", median(analysis.worker), "engine",
+                                    median(analysis.engine), "ms", 1.03)));
     print_row(ratio_row("3b. download: _start to completion shown / engine alone", "app",
-                        median(app_download), "engine", median(engine_download), "ms", 1.03));
+                        median(download.app), "engine", median(download.engine), "ms", 1.03));
     print_row(information(ratio_row("3b'. download worker alone (engine+reading+messages) / engine",
-                                    "worker", median(worker_download), "engine",
-                                    median(engine_download), "ms", 1.03)));
+                                    "worker", median(download.worker), "engine",
+                                    median(download.engine), "ms", 1.03)));
     return 0;
 }

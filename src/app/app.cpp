@@ -3,12 +3,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFile>
 #include <QIcon>
 #include <QMessageBox>
 #include <QTimer>
 
 #include "app/app_info.h"
+#include "app/window_icon.h"
 #include "i18n/catalogue.h"
 #include "i18n/text_pair.h"
 #include "persistence/counts_as_set.h"
@@ -58,9 +58,7 @@ QString App::_tr(const QString& key) const {
 }
 
 void App::_apply_window_icon() {
-    if (!QFile::exists(paths.icon_path))
-        return;
-    const QIcon icon(paths.icon_path);
+    const QIcon icon = icon_from_file(paths.icon_path);
     if (icon.isNull())
         return;
     QApplication::setWindowIcon(icon);

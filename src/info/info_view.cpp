@@ -2,12 +2,12 @@
 #include <QMessageBox>
 
 #include "app/app.h"
+#include "app/window_icon.h"
 #include "i18n/text_pair.h"
 #include "info/license_text.h"
 #include "info/licenses_window.h"
 #include "info/support_link.h"
 #include "info/web_address.h"
-#include "info/window_icon.h"
 
 namespace {
 

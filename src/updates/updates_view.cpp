@@ -1,8 +1,8 @@
 #include <QLayout>
 
 #include "app/app.h"
+#include "app/window_icon.h"
 #include "app/worker_thread.h"
-#include "info/window_icon.h"
 #include "updates/release_check.h"
 #include "updates/update_choices.h"
 #include "updates/update_dialog.h"

@@ -1,12 +1,12 @@
 #include "support/testbench.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QStandardPaths>
 
 namespace {
@@ -26,51 +26,13 @@ QString testbench_dir() {
     return QString::fromUtf8(TAVRIN_TESTBENCH_DIR);
 }
 
-MediaServer::MediaServer() {
-    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (python.isEmpty()) {
-        error_ = QStringLiteral("python3 is not on PATH");
-        return;
-    }
-    // The server's own problems (an ffmpeg failure) go straight to the test's output.
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(python, {QStringLiteral("-B"),
-                            QDir(testbench_dir()).filePath(QStringLiteral("media_server.py"))});
-    if (!process_.waitForStarted()) {
-        error_ = QStringLiteral("media server did not start: ") + process_.errorString();
-        return;
-    }
-    const QDeadlineTimer deadline(SERVER_START_TIMEOUT_MS);
-    while (!process_.canReadLine() && process_.state() == QProcess::Running &&
-           !deadline.hasExpired())
-        process_.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
-    if (!process_.canReadLine()) {
-        error_ = process_.state() == QProcess::Running
-                     ? QStringLiteral("media server did not report its port in time")
-                     : QStringLiteral("media server exited with code %1 before reporting its port")
-                           .arg(process_.exitCode());
-        return;
-    }
-    const QByteArray line = process_.readLine().trimmed();
-    bool number = false;
-    const int port = line.startsWith("PORT ") ? line.mid(5).toInt(&number) : 0;
-    if (!number || port <= 0 || port > 65535) {
-        error_ =
-            QStringLiteral("media server printed an unexpected line: ") + QString::fromUtf8(line);
-        return;
-    }
-    port_ = port;
-}
-
-MediaServer::~MediaServer() {
-    if (process_.state() == QProcess::NotRunning)
-        return;
-    process_.kill();
-    process_.waitForFinished();
-}
+MediaServer::MediaServer()
+    : server_(QStringLiteral("media server"),
+              QDir(testbench_dir()).filePath(QStringLiteral("media_server.py")), {},
+              SERVER_START_TIMEOUT_MS) {}
 
 QString MediaServer::url(const QString& path) const {
-    return LOCAL_HOST + QString::number(port_) + path;
+    return LOCAL_HOST + QString::number(port()) + path;
 }
 
 QString MediaServer::watch_url(const QString& id) const {

@@ -2,9 +2,10 @@
 
 #include <QByteArray>
 #include <QLatin1StringView>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
+
+#include "support/script_server.h"
 
 // The engine-facing test bench: tests/testbench/media_server.py serves generated media on
 // 127.0.0.1 and the engine plugin in tests/testbench/yt_dlp_plugins answers for its
@@ -29,22 +30,17 @@ QString testbench_dir();
 class MediaServer final {
 public:
     MediaServer();
-    ~MediaServer();
-    MediaServer(const MediaServer&) = delete;
-    MediaServer& operator=(const MediaServer&) = delete;
 
-    bool running() const { return port_ != 0 && process_.state() == QProcess::Running; }
-    QString error() const { return error_; }
-    int port() const { return port_; }
+    bool running() const { return server_.running(); }
+    QString error() const { return server_.error(); }
+    int port() const { return server_.port(); }
 
     // "http://127.0.0.1:<port>" followed by `path`, which starts with a slash.
     QString url(const QString& path) const;
     QString watch_url(const QString& id) const;
 
 private:
-    QProcess process_;
-    int port_ = 0;
-    QString error_;
+    ScriptServer server_;
 };
 
 // Puts the plugin's folder first on PYTHONPATH of this process, so that every engine the

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QStandardPaths>
+#include <QProcess>
 #include <QThread>
 
 #include "support/files.h"
@@ -85,9 +85,9 @@ QByteArray release_body(const QString& tag, const QString& page) {
     return QJsonDocument(release).toJson(QJsonDocument::Compact);
 }
 
-ReleaseServer::ReleaseServer(const std::map<QString, ServerAnswer>& routes,
-                             const std::optional<TestCertificates>& tls, bool hold)
-    : scheme_(tls ? QStringLiteral("https") : QStringLiteral("http")) {
+QStringList ReleaseServer::arguments(const QTemporaryDir& dir,
+                                     const std::map<QString, ServerAnswer>& routes,
+                                     const std::optional<TestCertificates>& tls, bool hold) {
     QJsonObject table;
     for (const auto& [path, answer] : routes) {
         QJsonObject headers;
@@ -98,53 +98,27 @@ ReleaseServer::ReleaseServer(const std::map<QString, ServerAnswer>& routes,
                                         QString::fromLatin1(answer.body.toBase64())},
                                        {QStringLiteral("headers"), headers}});
     }
-    const QString routes_file = dir_.filePath(QStringLiteral("routes.json"));
+    const QString routes_file = dir.filePath(QStringLiteral("routes.json"));
     write_file(routes_file, QJsonDocument(table).toJson());
 
-    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (python.isEmpty()) {
-        error_ = QStringLiteral("python3 is not on PATH");
-        return;
-    }
-    QStringList arguments{
-        QStringLiteral("-B"),       QString::fromUtf8(TAVRIN_RELEASE_SERVER),
-        QStringLiteral("--routes"), routes_file,
-        QStringLiteral("--log"),    dir_.filePath(QStringLiteral("requests.jsonl"))};
+    QStringList arguments{QStringLiteral("--routes"), routes_file, QStringLiteral("--log"),
+                          dir.filePath(QStringLiteral("requests.jsonl"))};
     if (hold)
-        arguments << QStringLiteral("--hold-until") << dir_.filePath(QStringLiteral("release"));
+        arguments << QStringLiteral("--hold-until") << dir.filePath(QStringLiteral("release"));
     if (tls)
         arguments << QStringLiteral("--cert") << tls->server_cert << QStringLiteral("--key")
                   << tls->server_key;
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(python, arguments);
-    if (!process_.waitForStarted()) {
-        error_ = QStringLiteral("release server did not start: ") + process_.errorString();
-        return;
-    }
-    const QDeadlineTimer deadline(SERVER_START_TIMEOUT_MS);
-    while (!process_.canReadLine() && process_.state() == QProcess::Running &&
-           !deadline.hasExpired())
-        process_.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
-    const QByteArray line = process_.readLine().trimmed();
-    bool number = false;
-    const int port = line.startsWith("PORT ") ? line.mid(5).toInt(&number) : 0;
-    if (!number || port <= 0 || port > 65535) {
-        error_ =
-            QStringLiteral("release server did not report its port: ") + QString::fromUtf8(line);
-        return;
-    }
-    port_ = port;
+    return arguments;
 }
 
-ReleaseServer::~ReleaseServer() {
-    if (process_.state() == QProcess::NotRunning)
-        return;
-    process_.kill();
-    process_.waitForFinished();
-}
+ReleaseServer::ReleaseServer(const std::map<QString, ServerAnswer>& routes,
+                             const std::optional<TestCertificates>& tls, bool hold)
+    : scheme_(tls ? QStringLiteral("https") : QStringLiteral("http"))
+    , server_(QStringLiteral("release server"), QString::fromUtf8(TAVRIN_RELEASE_SERVER),
+              arguments(dir_, routes, tls, hold), SERVER_START_TIMEOUT_MS) {}
 
 QString ReleaseServer::base() const {
-    return scheme_ + QStringLiteral("://127.0.0.1:") + QString::number(port_);
+    return scheme_ + QStringLiteral("://127.0.0.1:") + QString::number(server_.port());
 }
 
 QList<QJsonObject> ReleaseServer::requests() const {

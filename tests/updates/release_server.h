@@ -7,9 +7,11 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
-#include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+
+#include "support/script_server.h"
 
 // How the stand-in release server answers one path.
 struct ServerAnswer {
@@ -42,12 +44,9 @@ public:
     explicit ReleaseServer(const std::map<QString, ServerAnswer>& routes,
                            const std::optional<TestCertificates>& tls = std::nullopt,
                            bool hold = false);
-    ~ReleaseServer();
-    ReleaseServer(const ReleaseServer&) = delete;
-    ReleaseServer& operator=(const ReleaseServer&) = delete;
 
-    bool running() const { return port_ != 0 && process_.state() == QProcess::Running; }
-    QString error() const { return error_; }
+    bool running() const { return server_.running(); }
+    QString error() const { return server_.error(); }
     // "http://127.0.0.1:<port>", or https; no slash at the end.
     QString base() const;
     // Every request so far, in order: {"method", "path", "headers": {name: value}}. Each is
@@ -58,9 +57,12 @@ public:
     void release_answers();
 
 private:
+    // Writes the routes into `dir` and gives the server script's arguments.
+    static QStringList arguments(const QTemporaryDir& dir,
+                                 const std::map<QString, ServerAnswer>& routes,
+                                 const std::optional<TestCertificates>& tls, bool hold);
+
     QTemporaryDir dir_;
-    QProcess process_;
     QString scheme_;
-    int port_ = 0;
-    QString error_;
+    ScriptServer server_;
 };

@@ -20,3 +20,17 @@ public:
     }
     std::map<std::string, double> medians;
 };
+
+// Runs the registered benchmarks with their repetitions in random alternation, so that drift
+// on a shared machine hits every side alike, and gives their median CPU times by name.
+inline std::map<std::string, double> run_interleaved_benchmarks(int argc, char* argv[]) {
+    std::vector<char*> arguments(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleave.data());
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return reporter.medians;
+}
