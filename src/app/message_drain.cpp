@@ -16,7 +16,7 @@ using Handler = void (App::*)(const WorkerMessage&);
 
 constexpr TextPair UPDATE_CHECK_TITLE{"更新確認", "Update Check"};
 
-constexpr auto DRAIN_BUDGET = std::chrono::milliseconds(20);
+constexpr auto DRAIN_BUDGET = std::chrono::milliseconds(40);
 constexpr qsizetype LOG_BATCH = 2000;
 
 // Progress and status messages touch no log line, so the lines before them may
@@ -28,22 +28,23 @@ bool leaves_log_alone(const WorkerMessage& message) {
 } // namespace
 
 // A handler's modal box holds the drain inside that handler: the next drain is
-// armed only once this one has returned. A burst is shown in slices of about
-// DRAIN_BUDGET, each followed at once by the next, so the window keeps
-// answering; log lines go into the panel in batches, one edit and one scroll
-// for each instead of one per line.
+// armed only once this one has returned. A drain stops after about DRAIN_BUDGET
+// of work and the rest waits for the next one, 100 ms later as always: a burst
+// is shown in slices, the window keeps answering, and while an engine floods
+// its output the UI thread leaves most of the processor to the worker reading
+// it, so the engine never waits on a full pipe. Log lines go into the panel in
+// batches, one edit and one scroll for each instead of one per line.
 void App::_poll_queue() {
     const auto started = std::chrono::steady_clock::now();
-    bool sliced = false;
     QStringList lines;
     const auto append_lines = [this, &lines] {
         if (!lines.isEmpty())
             _log(lines.join(u'\n'));
         lines.clear();
     };
-    const auto rearm = qScopeGuard([this, &sliced, &append_lines] {
+    const auto rearm = qScopeGuard([this, &append_lines] {
         append_lines();
-        QTimer::singleShot(sliced ? 0 : 100, this, &App::_poll_queue);
+        QTimer::singleShot(100, this, &App::_poll_queue);
     });
     while (std::optional<WorkerMessage> message = q->try_take()) {
         if (const QString* line =
@@ -61,10 +62,8 @@ void App::_poll_queue() {
                 _log(QStringLiteral("[Internal error] ") + QString::fromUtf8(error.what()));
             }
         }
-        if (std::chrono::steady_clock::now() - started >= DRAIN_BUDGET) {
-            sliced = true;
+        if (std::chrono::steady_clock::now() - started >= DRAIN_BUDGET)
             break;
-        }
     }
 }
 

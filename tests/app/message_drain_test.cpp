@@ -3,6 +3,7 @@
 #include <thread>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTextDocument>
@@ -122,8 +123,9 @@ TEST(MessageDrain, LinesBeforeABoxAreShownWhileItIsOpen) {
     EXPECT_EQ(text_while_open, u"before\n");
 }
 
-// A burst far larger than one drain can show in a moment is shown in slices with the event
-// loop running in between, whole and in order, with the progress that came along.
+// A burst far larger than one drain can show in a moment is shown in slices, whole and in
+// order, with the progress that came along. Between two slices the UI thread rests for the
+// drain's full period, so that a flooding engine's reader keeps the processor.
 TEST(MessageDrain, ABurstIsShownInSlicesWholeAndInOrder) {
     ScratchAppDir dir;
     const auto app = make_app(dir);
@@ -136,10 +138,18 @@ TEST(MessageDrain, ABurstIsShownInSlicesWholeAndInOrder) {
     });
     worker.join();
     QList<int> counts_seen;
+    QList<qint64> first_seen_ms;
+    QElapsedTimer clock;
+    clock.start();
     QTimer sampler;
     sampler.setInterval(1);
-    QObject::connect(&sampler, &QTimer::timeout,
-                     [&] { counts_seen << app->log->document()->blockCount() - 1; });
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        const int count = app->log->document()->blockCount() - 1;
+        if (counts_seen.isEmpty() || counts_seen.back() != count) {
+            counts_seen << count;
+            first_seen_ms << clock.elapsed();
+        }
+    });
     sampler.start();
     ASSERT_TRUE(wait_until([&] { return app->log->document()->blockCount() - 1 == LINES; }, 60000))
         << app->log->document()->blockCount();
@@ -153,4 +163,7 @@ TEST(MessageDrain, ABurstIsShownInSlicesWholeAndInOrder) {
     EXPECT_TRUE(std::any_of(counts_seen.begin(), counts_seen.end(), [](int count) {
         return count > 0 && count < LINES;
     })) << "the event loop never ran while the burst was shown";
+    // Timers may fire a little early; a slice following at once would show up as ~0 ms.
+    for (qsizetype i = 2; i < first_seen_ms.size(); ++i)
+        EXPECT_GE(first_seen_ms[i] - first_seen_ms[i - 1], 90) << "slice " << i;
 }
