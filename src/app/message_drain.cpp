@@ -32,8 +32,8 @@ bool leaves_log_alone(const WorkerMessage& message) {
 // of work and the rest waits for the next one, 100 ms later as always: a burst
 // is shown in slices, the window keeps answering, and while an engine floods
 // its output the UI thread leaves most of the processor to the worker reading
-// it, so the engine never waits on a full pipe. Log lines go into the panel in
-// batches, one edit and one scroll for each instead of one per line.
+// it, so the engine is not kept waiting on a full pipe. Log lines go into the
+// panel in batches, one edit and one scroll for each instead of one per line.
 void App::_poll_queue() {
     const auto started = std::chrono::steady_clock::now();
     QStringList lines;
