@@ -7,7 +7,10 @@
 # Components: "app" is the executable, its icon and the licences; "tools" links tools/ to the
 # engine and the muxer found at configure time (empty on Windows, where they are shipped);
 # "debian", installed only into the Debian package, links tools/ to the packages it depends on
-# and adds the menu entry, the menu icons and the command.
+# and adds the menu entry, the menu icons and the command; "installed", also only in the
+# Debian package, is the marker that keeps each user's settings and tools in that user's
+# folders, since under /opt only root may write. Without it the directory is portable:
+#   cmake --install build --prefix DIR --component installed    makes DIR an installed layout
 set(TAVRIN_PACKAGE_NAME tavrin-video-downloader)
 set(TAVRIN_DEB_APP_DIR /opt/${TAVRIN_PACKAGE_NAME})
 
@@ -16,6 +19,11 @@ set_target_properties(tavrin-video-downloader PROPERTIES INSTALL_RPATH "")
 install(TARGETS tavrin-video-downloader RUNTIME DESTINATION . COMPONENT app)
 install(FILES ${tavrin_icon} DESTINATION assets COMPONENT app)
 install(FILES ${tavrin_license_files} DESTINATION licenses COMPONENT app)
+
+set(tavrin_layout_marker ${CMAKE_BINARY_DIR}/installed_layout)
+file(WRITE ${tavrin_layout_marker}
+    "Installed from the package: each user's settings and tools are kept in that user's folders.\n")
+install(FILES ${tavrin_layout_marker} DESTINATION . COMPONENT installed EXCLUDE_FROM_ALL)
 
 if(WIN32)
     install(DIRECTORY DESTINATION tools COMPONENT tools)

@@ -9,6 +9,7 @@
 
 #include "app/app_info.h"
 #include "app/window_icon.h"
+#include "engine/user_tools.h"
 #include "i18n/catalogue.h"
 #include "i18n/text_pair.h"
 #include "persistence/counts_as_set.h"
@@ -26,13 +27,17 @@ constexpr TextPair LANGUAGE_SAVED{"言語設定を保存しました。再起動
 
 App::App(const AppSetup& setup, QWidget* parent)
     : QMainWindow(parent)
-    , paths(setup.app_dir)
+    , paths(setup.app_dir, setup.user_folders)
     , release_api_base(setup.release_api_base)
     , release_tls(setup.release_tls)
     , proc(std::make_shared<DownloadProcessSlot>())
     , q(std::make_shared<WorkerQueue>())
     , dest_var(default_destination())
     , lang(language_for_locale(setup.locale_name)) {
+    // Before the tools are first looked for; each start adds what the package has and the user
+    // lacks.
+    if (paths.installed)
+        fill_user_tools(paths.PACKAGED_TOOLS_DIR, paths.TOOLS_DIR);
     setWindowTitle(QString::fromUtf8(APP_NAME) + u" v" + QString::fromUtf8(APP_VERSION));
     resize(980, 860);
     setMinimumSize(860, 720);

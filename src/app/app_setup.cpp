@@ -1,8 +1,10 @@
 #include "app/app_setup.h"
 
-#include "app/paths.h"
 #include "platform/system_locale.h"
 
 AppSetup AppSetup::from_system() {
-    return {::app_dir(), system_locale_name()};
+    const QString dir = ::app_dir();
+    return {.app_dir = dir,
+            .locale_name = system_locale_name(),
+            .user_folders = installed_user_folders(dir)};
 }

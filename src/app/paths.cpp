@@ -3,11 +3,20 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 QString app_dir() {
     const QFileInfo executable(QCoreApplication::applicationFilePath());
     const QString resolved = executable.canonicalPath();
     return resolved.isEmpty() ? executable.absolutePath() : resolved;
+}
+
+std::optional<UserFolders> installed_user_folders(const QString& application_dir) {
+    if (!QFileInfo::exists(
+            QDir(application_dir).filePath(QString::fromLatin1(INSTALLED_LAYOUT_MARKER))))
+        return std::nullopt;
+    return UserFolders{QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation),
+                       QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)};
 }
 
 QString executable_name(const QString& base) {
@@ -18,9 +27,11 @@ QString executable_name(const QString& base) {
 #endif
 }
 
-AppPaths::AppPaths(const QString& application_dir) {
+AppPaths::AppPaths(const QString& application_dir, const std::optional<UserFolders>& user)
+    : installed(user.has_value()) {
     const QDir dir(application_dir);
-    TOOLS_DIR = dir.filePath(QStringLiteral("tools"));
+    PACKAGED_TOOLS_DIR = dir.filePath(QStringLiteral("tools"));
+    TOOLS_DIR = user ? QDir(user->data).filePath(QStringLiteral("tools")) : PACKAGED_TOOLS_DIR;
     const QDir tools(TOOLS_DIR);
     YT_DLP = tools.filePath(executable_name(QStringLiteral("yt-dlp")));
     FFMPEG = tools.filePath(executable_name(QStringLiteral("ffmpeg")));
@@ -28,8 +39,9 @@ AppPaths::AppPaths(const QString& application_dir) {
     EXTERNAL_PLUGINS = dir.filePath(QStringLiteral("plugins"));
     LICENSES_DIR = dir.filePath(QStringLiteral("licenses"));
     icon_path = dir.filePath(QStringLiteral("assets/tavrin.ico"));
-    config_dir = dir.absolutePath();
-    config_path = dir.filePath(QStringLiteral("settings.json"));
     app_config_path = dir.filePath(QStringLiteral("app_config.json"));
-    engine_update_stamp = QDir(config_dir).filePath(QStringLiteral("engine_update_check.txt"));
+    config_dir = user ? QDir(user->config).absolutePath() : dir.absolutePath();
+    const QDir config(config_dir);
+    config_path = config.filePath(QStringLiteral("settings.json"));
+    engine_update_stamp = config.filePath(QStringLiteral("engine_update_check.txt"));
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <stdexcept>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -35,7 +36,10 @@ bool stamp_is_fresh(const QString& stamp, const QDateTime& now) {
     return modified.msecsTo(now) < ENGINE_UPDATE_INTERVAL_SECONDS * 1000;
 }
 
+// The stamp's folder is made first: in the installed layout it is the user's own,
+// which need not exist yet.
 void write_stamp(const QString& stamp, const QDateTime& now) {
+    QDir().mkpath(QFileInfo(stamp).absolutePath());
     QFile file(stamp);
     const QByteArray content = stamp_content(now);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||

@@ -1,3 +1,5 @@
+#include <QDir>
+
 #include "app/app.h"
 #include "persistence/file_io.h"
 #include "persistence/settings_file.h"
@@ -44,5 +46,7 @@ void App::_save_settings() {
                                 lang.load(),          saved_window_state,     saved_window_geometry,
                                 last_normal_geometry, skipped_update_version, update_later_version,
                                 update_later_date};
+    // The user's configuration folder of the installed layout is made at the first save.
+    QDir().mkpath(paths.config_dir);
     replace_file(paths.config_path, settings_document(fields, state, geometry));
 }

@@ -3,9 +3,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include "app/paths.h"
+#include "support/files.h"
 #include "support/qt_printers.h"
+#include "support/scratch_app_dir.h"
 
 TEST(Paths, EverythingLiesBesideTheApplicationDirectory) {
     const AppPaths paths(QStringLiteral("/opt/tavrin"));
@@ -20,6 +23,48 @@ TEST(Paths, EverythingLiesBesideTheApplicationDirectory) {
     EXPECT_EQ(paths.config_path, u"/opt/tavrin/settings.json");
     EXPECT_EQ(paths.app_config_path, u"/opt/tavrin/app_config.json");
     EXPECT_EQ(paths.engine_update_stamp, u"/opt/tavrin/engine_update_check.txt");
+}
+
+TEST(Paths, InstalledLayoutKeepsOnlyTheUsersFilesInTheUsersFolders) {
+    struct Case {
+        const char* field;
+        QString AppPaths::*member;
+        const char16_t* expected;
+    };
+    const Case cases[] = {
+        {"TOOLS_DIR", &AppPaths::TOOLS_DIR, u"/home/u/data/tools"},
+        {"PACKAGED_TOOLS_DIR", &AppPaths::PACKAGED_TOOLS_DIR, u"/opt/tavrin/tools"},
+        {"YT_DLP", &AppPaths::YT_DLP, u"/home/u/data/tools/yt-dlp"},
+        {"FFMPEG", &AppPaths::FFMPEG, u"/home/u/data/tools/ffmpeg"},
+        {"FFPROBE", &AppPaths::FFPROBE, u"/home/u/data/tools/ffprobe"},
+        {"EXTERNAL_PLUGINS", &AppPaths::EXTERNAL_PLUGINS, u"/opt/tavrin/plugins"},
+        {"LICENSES_DIR", &AppPaths::LICENSES_DIR, u"/opt/tavrin/licenses"},
+        {"icon_path", &AppPaths::icon_path, u"/opt/tavrin/assets/tavrin.ico"},
+        {"config_dir", &AppPaths::config_dir, u"/home/u/config"},
+        {"config_path", &AppPaths::config_path, u"/home/u/config/settings.json"},
+        {"app_config_path", &AppPaths::app_config_path, u"/opt/tavrin/app_config.json"},
+        {"engine_update_stamp", &AppPaths::engine_update_stamp,
+         u"/home/u/config/engine_update_check.txt"},
+    };
+    const AppPaths installed(
+        QStringLiteral("/opt/tavrin"),
+        UserFolders{QStringLiteral("/home/u/config"), QStringLiteral("/home/u/data")});
+    const AppPaths portable(QStringLiteral("/opt/tavrin"));
+    EXPECT_TRUE(installed.installed);
+    EXPECT_FALSE(portable.installed);
+    EXPECT_EQ(portable.PACKAGED_TOOLS_DIR, portable.TOOLS_DIR);
+    for (const Case& c : cases)
+        EXPECT_EQ(installed.*c.member, QString::fromUtf16(c.expected)) << c.field;
+}
+
+TEST(Paths, OnlyThePackagesMarkerMakesTheInstalledLayout) {
+    ScratchAppDir dir;
+    EXPECT_FALSE(installed_user_folders(dir.path()).has_value());
+    write_file(dir.file(QString::fromLatin1(INSTALLED_LAYOUT_MARKER)), "");
+    const std::optional<UserFolders> user = installed_user_folders(dir.path());
+    ASSERT_TRUE(user.has_value());
+    EXPECT_EQ(user->config, QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+    EXPECT_EQ(user->data, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 
 TEST(Paths, ApplicationDirectoryIsTheExecutablesResolvedFolderNotTheWorkingFolder) {

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "support/app_fixture.h"
@@ -63,4 +65,65 @@ TEST(StartupTasks, WithAllToolsTheEngineUpdatesItselfIntoTheLog) {
     EXPECT_EQ(app->log->toPlainText(), u"[yt-dlp auto-update] yt-dlp is up to date (2026.12.01)\n");
     EXPECT_TRUE(QFile::exists(paths.engine_update_stamp));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+namespace {
+
+// Every entry below `root` with its modification time, to see that nothing was written there.
+QStringList listing(const QString& root) {
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        entries << it.filePath() + u' ' +
+                       QString::number(it.fileInfo().lastModified().toMSecsSinceEpoch());
+    }
+    entries.sort();
+    return entries;
+}
+
+} // namespace
+
+// Installed from the package, the program folder belongs to root: the user's settings, the
+// update stamp and the engine the user may update live in the user's own folders.
+TEST(StartupTasks, InstalledLayoutKeepsTheUsersFilesInTheUsersFolders) {
+    ScratchAppDir dir;
+    const AppPaths packaged(dir.path());
+    QTemporaryDir home;
+    const UserFolders user{home.filePath(QStringLiteral(".config/tavrin")),
+                           home.filePath(QStringLiteral(".local/share/tavrin"))};
+    const QString runs = home.filePath(QStringLiteral("runs"));
+    // Debian's engine answers "-U" by pointing at the package manager; it records where it ran.
+    fake_tools(packaged, "echo \"$0\" >> '" + QFile::encodeName(runs) +
+                             "'\necho 'ERROR: As yt-dlp has been installed via apt, you should "
+                             "use that to update.'\n");
+    write_file(packaged.app_config_path, R"({"auto_check_updates": false})");
+    const AppSetup setup{
+        .app_dir = dir.path(), .locale_name = QStringLiteral("en_US"), .user_folders = user};
+    const AppPaths paths(dir.path(), user);
+    const QStringList before = listing(dir.path());
+
+    auto app = std::make_unique<App>(setup);
+    ASSERT_TRUE(wait_until([&] { return !app->log->toPlainText().isEmpty(); }));
+    EXPECT_EQ(app->log->toPlainText(), u"[yt-dlp auto-update] ERROR: As yt-dlp has been installed "
+                                       u"via apt, you should use that to update.\n");
+    EXPECT_EQ(read_file(runs), QFile::encodeName(paths.YT_DLP) + '\n');
+    EXPECT_TRUE(QFile::exists(paths.engine_update_stamp));
+    app->dest_var.set(QStringLiteral("/srv/videos"));
+    app->lang.store(Language::ja);
+    app->_on_close();
+    app.reset();
+    EXPECT_TRUE(QFile::exists(QDir(user.config).filePath(QStringLiteral("settings.json"))));
+    EXPECT_EQ(listing(dir.path()), before);
+
+    // The next start reads them back and, within the day, leaves the engine alone.
+    app = std::make_unique<App>(setup);
+    EXPECT_EQ(app->dest_var.get(), u"/srv/videos");
+    EXPECT_EQ(app->lang.load(), Language::ja);
+    QTest::qWait(1500);
+    EXPECT_EQ(app->log->toPlainText(), QString());
+    EXPECT_EQ(read_file(runs).count('\n'), 1);
+    app.reset();
+    EXPECT_EQ(listing(dir.path()), before);
 }

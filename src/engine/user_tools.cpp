@@ -1,0 +1,58 @@
+#include "engine/user_tools.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include <QFile>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path to_path(const QString& text) {
+    return {QFile::encodeName(text).toStdString()};
+}
+
+// Lays the entry down under a name of its own first and then renames it into place,
+// so that an interrupted copy never passes for a tool.
+void copy_entry(const fs::directory_entry& source, const fs::path& target) {
+    std::error_code error;
+    fs::path partial = target;
+    partial += ".partial";
+    fs::remove(partial, error);
+    if (source.is_symlink(error)) {
+        const fs::path link_target = fs::read_symlink(source.path(), error);
+        if (error)
+            return;
+        fs::create_symlink(link_target, partial, error);
+    } else if (source.is_regular_file(error)) {
+        fs::copy_file(source.path(), partial, error);
+        if (!error)
+            fs::permissions(partial, source.status().permissions() | fs::perms::owner_write, error);
+    } else {
+        return;
+    }
+    if (!error)
+        fs::rename(partial, target, error);
+    if (error)
+        fs::remove(partial, error);
+}
+
+} // namespace
+
+void fill_user_tools(const QString& packaged, const QString& user) {
+    const fs::path source_dir = to_path(packaged);
+    const fs::path target_dir = to_path(user);
+    std::error_code error;
+    if (!fs::is_directory(source_dir, error))
+        return;
+    fs::create_directories(target_dir, error);
+    if (error)
+        return;
+    for (const fs::directory_entry& source : fs::directory_iterator(source_dir, error)) {
+        const fs::path target = target_dir / source.path().filename();
+        std::error_code missing;
+        if (!fs::exists(target, missing))
+            copy_entry(source, target);
+    }
+}
