@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -25,11 +26,11 @@ struct Entry {
 
 void lay_down(const QString& path, const Entry& entry) {
     if (!entry.link.isEmpty()) {
-        ASSERT_TRUE(QFile::link(entry.link, path)) << path;
+        ASSERT_TRUE(QFile::link(entry.link, path)) << path.toStdString();
         return;
     }
     write_file(path, entry.content);
-    ASSERT_TRUE(QFile::setPermissions(path, entry.permissions)) << path;
+    ASSERT_TRUE(QFile::setPermissions(path, entry.permissions)) << path.toStdString();
 }
 
 } // namespace
@@ -84,7 +85,10 @@ TEST(UserTools, FillsWhatTheUserLacksAndKeepsWhatTheUserHas) {
         const QFileInfo result(QDir(user).filePath(QString::fromLatin1(c.name)));
         if (!c.expected.link.isEmpty()) {
             ASSERT_TRUE(result.isSymLink()) << c.name;
-            EXPECT_EQ(result.readSymLink(), c.expected.link) << c.name;
+            // A link's target exactly as written, relative or absolute.
+            const std::filesystem::path target =
+                std::filesystem::read_symlink(QFile::encodeName(result.filePath()).toStdString());
+            EXPECT_EQ(QString::fromStdString(target.string()), c.expected.link) << c.name;
             continue;
         }
         ASSERT_TRUE(result.isFile() && !result.isSymLink()) << c.name;
