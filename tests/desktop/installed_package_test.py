@@ -32,6 +32,7 @@ SESSION_TIMEOUT = 900
 SESSION_SCRIPT = "installed_user_session.py"
 STAND_IN_ENGINE = "#!/bin/sh\necho \"$0 $*\" >> \"$HOME/engine-runs\"\necho 'stand-in: {user}'\n"
 USERS = ("a", "b")
+X11_SOCKETS = "/tmp/.X11-unix"
 
 
 def parse_arguments():
@@ -217,6 +218,10 @@ def installed_package(arguments):
     with open(os.path.join(app_dir, "app_config.json"), "w", encoding="ascii") as config:
         json.dump({"auto_check_updates": False}, config)
     before = listing(arguments.root)
+    # Xvfb, started by an ordinary user, would make the shared socket folder that user's.
+    os.makedirs(X11_SOCKETS, exist_ok=True)
+    os.chown(X11_SOCKETS, 0, 0)
+    os.chmod(X11_SOCKETS, 0o1777)
 
     with TestUsers() as users:
         # The user runs the session scripts from a copy it can read, wherever the sources lie.

@@ -19,7 +19,8 @@ APP_TIMEOUT = 90.0
 TREE_TIMEOUT = 60.0
 EXIT_TIMEOUT = 30.0
 
-LANGUAGE_SAVED = "Language saved. Restart the application to apply it."
+# The notice after the change speaks the language just chosen.
+LANGUAGE_SAVED = "言語設定を保存しました。再起動すると反映されます。"
 # The destination field's name in each language.
 SAVE_TO = {"en": "Save to", "ja": "保存先"}
 
@@ -90,7 +91,10 @@ def two_runs(arguments, session):
             lambda: f"it holds {window.text(save_to)!r}",
         )
 
-        language = window.wait_for({atspi.pyatspi.ROLE_COMBO_BOX}, "Language", TREE_TIMEOUT)
+        # Qt names a combo box after its current item: the language box shows "en", the
+        # cookie box "Firefox".
+        combo_roles = {atspi.pyatspi.ROLE_COMBO_BOX}
+        language = window.wait_for(combo_roles, "en", TREE_TIMEOUT)
         keys.click(window.centre(language))
         # The list drops down from "en"; the next entry is "jp".
         time.sleep(1.0)
@@ -110,6 +114,7 @@ def two_runs(arguments, session):
         # The second run is built in Japanese and saves into the chosen folder.
         app, x_window, window = start("app-second")
         save_to = window.wait_for(text_roles, SAVE_TO["ja"], TREE_TIMEOUT)
+        window.wait_for(combo_roles, "jp", TREE_TIMEOUT)
         check(
             window.text(save_to) == arguments.destination,
             f"the second run's destination is {window.text(save_to)!r}, not "
