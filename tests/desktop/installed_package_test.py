@@ -63,7 +63,8 @@ def changes(before, after):
     return sorted(
         [f"new {path}" for path in after.keys() - before.keys()]
         + [f"gone {path}" for path in before.keys() - after.keys()]
-        + [f"changed {path}" for path in before.keys() & after.keys() if before[path] != after[path]]
+        + [f"changed {path}" for path in before.keys() & after.keys()
+           if before[path] != after[path]]
     )
 
 
@@ -158,7 +159,10 @@ def run_user_session(user, scripts, executable, title, destination, output_dir):
     )
     for line in result.stdout.splitlines():
         print(f"  [{user.pw_name}] {line}", flush=True)
-    check(result.returncode == 0, f"the session of {user.pw_name} failed (exit {result.returncode})")
+    check(
+        result.returncode == 0,
+        f"the session of {user.pw_name} failed (exit {result.returncode})",
+    )
 
 
 def check_user_files(user, app_dir, destination):
