@@ -34,8 +34,7 @@ App::App(const AppSetup& setup, QWidget* parent)
     , q(std::make_shared<WorkerQueue>())
     , dest_var(default_destination())
     , lang(language_for_locale(setup.locale_name)) {
-    // Before the tools are first looked for; each start adds what the package has and the user
-    // lacks.
+    // Each start adds what the package's tools/ has and the user's lacks.
     if (paths.installed)
         fill_user_tools(paths.PACKAGED_TOOLS_DIR, paths.TOOLS_DIR);
     setWindowTitle(QString::fromUtf8(APP_NAME) + u" v" + QString::fromUtf8(APP_VERSION));

@@ -26,9 +26,11 @@ void copy_entry(const fs::directory_entry& source, const fs::path& target) {
             return;
         fs::create_symlink(link_target, partial, error);
     } else if (source.is_regular_file(error)) {
-        fs::copy_file(source.path(), partial, error);
+        const fs::perms permissions = fs::status(source.path(), error).permissions();
         if (!error)
-            fs::permissions(partial, source.status().permissions() | fs::perms::owner_write, error);
+            fs::copy_file(source.path(), partial, error);
+        if (!error)
+            fs::permissions(partial, permissions | fs::perms::owner_write, error);
     } else {
         return;
     }
@@ -49,10 +51,12 @@ void fill_user_tools(const QString& packaged, const QString& user) {
     fs::create_directories(target_dir, error);
     if (error)
         return;
-    for (const fs::directory_entry& source : fs::directory_iterator(source_dir, error)) {
-        const fs::path target = target_dir / source.path().filename();
+    // Stepped with error codes throughout: nothing here may throw into the window's constructor.
+    for (fs::directory_iterator entry(source_dir, error);
+         !error && entry != fs::directory_iterator(); entry.increment(error)) {
+        const fs::path target = target_dir / entry->path().filename();
         std::error_code missing;
         if (!fs::exists(target, missing))
-            copy_entry(source, target);
+            copy_entry(*entry, target);
     }
 }
