@@ -14,6 +14,7 @@ without any network; the package's own engine link must not replace it.
 """
 
 import argparse
+import hashlib
 import json
 import os
 import pwd
@@ -66,6 +67,17 @@ def changes(before, after):
         + [f"changed {path}" for path in before.keys() & after.keys()
            if before[path] != after[path]]
     )
+
+
+def describe_entry(path):
+    """A link by its target as written, a file by its content's digest and executable bits."""
+    if os.path.islink(path):
+        return ("link", os.readlink(path))
+    if not os.path.isfile(path):
+        return ("missing",)
+    with open(path, "rb") as source:
+        digest = hashlib.sha256(source.read()).hexdigest()
+    return ("file", digest, oct(os.stat(path).st_mode & 0o111))
 
 
 def owned_by(path, user):
@@ -187,11 +199,12 @@ def check_user_files(user, app_dir, destination):
 
     tools = os.path.join(user.pw_dir, ".local", "share", APP_NAME, "tools")
     for tool in ("ffmpeg", "ffprobe"):
-        packaged = os.readlink(os.path.join(app_dir, "tools", tool))
+        packaged = os.path.join(app_dir, "tools", tool)
         copied = os.path.join(tools, tool)
         check(
-            os.path.islink(copied) and os.readlink(copied) == packaged,
-            f"{copied} is not a link to {packaged}, as the package's tools/{tool} is",
+            describe_entry(copied) == describe_entry(packaged),
+            f"{copied} is {describe_entry(copied)}, not a copy of the package's tools/{tool}, "
+            f"which is {describe_entry(packaged)}",
         )
     engine = os.path.join(tools, "yt-dlp")
     with open(engine, encoding="ascii") as script:
