@@ -1,8 +1,9 @@
 """Uses the Debian package, unpacked into a scratch root, as two ordinary users would.
 
 Each user is created for the test (useradd) and runs installed_user_session.py as itself
-(runuser): two runs of the installed executable under Xvfb and Openbox, the destination and
-the language changed in the first and found again in the second. Then this test, as root,
+(runuser): two runs of the installed executable, started through a link as the command on
+the PATH is, under Xvfb and Openbox, the destination and the language changed in the first
+and found again in the second. Then this test, as root,
 checks that the user's settings and engine update stamp are in that user's
 ~/.config/tavrin-video-downloader/, that the user's tools folder was filled from the
 package's, that the engine updated itself once, from the user's copy, and that nothing was
@@ -143,6 +144,16 @@ def put_stand_in_engine(user):
     return engine
 
 
+def command_link(user, executable):
+    """The command as the package puts it on the PATH: a link in a bin folder to the
+    executable, which must still find its installed layout beside the link's target."""
+    bin_dir = os.path.join(user.pw_dir, "bin")
+    link = os.path.join(bin_dir, APP_NAME)
+    as_user(user, ["mkdir", "-p", bin_dir], check=True)
+    as_user(user, ["ln", "-s", executable, link], check=True)
+    return link
+
+
 def run_user_session(user, scripts, executable, title, destination, output_dir):
     os.makedirs(output_dir, exist_ok=True)
     os.chown(output_dir, user.pw_uid, user.pw_gid)
@@ -253,7 +264,7 @@ def installed_package(arguments):
             run_user_session(
                 user,
                 scripts,
-                executable,
+                command_link(user, executable),
                 arguments.title,
                 destination,
                 os.path.join(users.base, f"shots-{label}"),
