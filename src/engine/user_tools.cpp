@@ -40,6 +40,20 @@ void copy_entry(const fs::directory_entry& source, const fs::path& target) {
         fs::remove(partial, error);
 }
 
+// A link in the user's folder came from the package, since the engine replaces itself with a
+// file: it is renewed when it no longer leads somewhere or the package now ships something else.
+bool needs_copy(const fs::directory_entry& source, const fs::path& target) {
+    std::error_code error;
+    if (!fs::exists(target, error))
+        return true;
+    if (!fs::is_symlink(target, error))
+        return false;
+    if (!source.is_symlink(error))
+        return true;
+    std::error_code read_error;
+    return fs::read_symlink(target, error) != fs::read_symlink(source.path(), read_error);
+}
+
 } // namespace
 
 void fill_user_tools(const QString& packaged, const QString& user) {
@@ -55,8 +69,7 @@ void fill_user_tools(const QString& packaged, const QString& user) {
     for (fs::directory_iterator entry(source_dir, error);
          !error && entry != fs::directory_iterator(); entry.increment(error)) {
         const fs::path target = target_dir / entry->path().filename();
-        std::error_code missing;
-        if (!fs::exists(target, missing))
+        if (needs_copy(*entry, target))
             copy_entry(*entry, target);
     }
 }

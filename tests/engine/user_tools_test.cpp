@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <system_error>
 
 #include <QDir>
 #include <QFile>
@@ -59,9 +60,15 @@ TEST(UserTools, FillsWhatTheUserLacksAndKeepsWhatTheUserHas) {
          READ_ONLY | QFile::WriteOwner},
         // An engine that updated itself stays as it is.
         {"updated", zipapp, updated, updated, EXECUTABLE},
-        // The user's own link is kept too, while it leads somewhere.
-        {"own-link", zipapp, system_engine, system_engine, {}},
-        // A link whose target has gone (the package stopped shipping it) counts as missing.
+        // A link copied earlier is renewed once the package ships a file instead...
+        {"was-link", zipapp, system_engine, zipapp, EXECUTABLE},
+        // ...or a link to somewhere else.
+        {"relinked",
+         Entry{QStringLiteral("/usr/bin/true"), {}, {}},
+         system_engine,
+         Entry{QStringLiteral("/usr/bin/true"), {}, {}},
+         {}},
+        // A link whose target has gone counts as missing.
         {"dangling", zipapp, Entry{QStringLiteral("/nonexistent/yt-dlp"), {}, {}}, zipapp,
          EXECUTABLE},
     };
@@ -83,15 +90,20 @@ TEST(UserTools, FillsWhatTheUserLacksAndKeepsWhatTheUserHas) {
 
     for (const Case& c : cases) {
         const QFileInfo result(QDir(user).filePath(QString::fromLatin1(c.name)));
+        // Every case is looked at, whichever fails first.
         if (!c.expected.link.isEmpty()) {
-            ASSERT_TRUE(result.isSymLink()) << c.name;
+            EXPECT_TRUE(result.isSymLink()) << c.name;
             // A link's target exactly as written, relative or absolute.
-            const std::filesystem::path target =
-                std::filesystem::read_symlink(QFile::encodeName(result.filePath()).toStdString());
+            std::error_code error;
+            const std::filesystem::path target = std::filesystem::read_symlink(
+                QFile::encodeName(result.filePath()).toStdString(), error);
             EXPECT_EQ(QString::fromStdString(target.string()), c.expected.link) << c.name;
             continue;
         }
-        ASSERT_TRUE(result.isFile() && !result.isSymLink()) << c.name;
+        if (!result.isFile() || result.isSymLink()) {
+            ADD_FAILURE() << c.name << " is no file of its own";
+            continue;
+        }
         EXPECT_EQ(read_file(result.filePath()), c.expected.content) << c.name;
         EXPECT_EQ(result.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
                   c.expected_permissions)
