@@ -18,6 +18,8 @@ from window_manager import start_openbox
 APP_TIMEOUT = 90.0
 TREE_TIMEOUT = 60.0
 EXIT_TIMEOUT = 30.0
+# The language box lies a few controls after the Save to field in the Tab order.
+MAX_TABS = 10
 
 # The notice after the change speaks the language just chosen.
 LANGUAGE_SAVED = "言語設定を保存しました。再起動すると反映されます。"
@@ -95,10 +97,15 @@ def two_runs(arguments, session):
         # cookie box "Firefox".
         combo_roles = {atspi.pyatspi.ROLE_COMBO_BOX}
         language = window.wait_for(combo_roles, "en", TREE_TIMEOUT)
-        keys.click(window.centre(language))
-        # The list drops down from "en"; the next entry is "jp".
-        time.sleep(1.0)
-        keys.key("Down", "Return")
+        # Tab from the Save to field to the language box, then Down to its next entry, "jp":
+        # no drop-down list whose opening a key press could outrun.
+        for _ in range(MAX_TABS):
+            if window.is_focused(language):
+                break
+            keys.key("Tab")
+            time.sleep(0.3)
+        check(window.is_focused(language), f"{MAX_TABS} Tabs did not reach the language box")
+        keys.key("Down")
         label_roles = {atspi.pyatspi.ROLE_LABEL}
         window.wait_for(label_roles, LANGUAGE_SAVED, TREE_TIMEOUT)
         ok = window.wait_for({atspi.pyatspi.ROLE_PUSH_BUTTON}, "OK", TREE_TIMEOUT)
