@@ -180,6 +180,7 @@ TEST_F(DownloadFlow, OverwritingAsksAboutTheFileTheEngineWroteForAnyTitle) {
     app->download_btn->click();
     ASSERT_TRUE(finished());
     ASSERT_TRUE(app->log->toPlainText().endsWith(u"--- Download complete ---\n"));
+    ASSERT_TRUE(boxes.titles.isEmpty()) << boxes.texts.join(u' ').toStdString();
     const QString video = only_video();
     ASSERT_FALSE(video.isEmpty()) << files_in(destination.path()).join(u", ").toStdString();
     const QString name = QFileInfo(video).fileName();
