@@ -46,8 +46,8 @@ TEST(WidgetBinding, EveryChangeOfTheFieldWritesItsValueOnce) {
                                                                QStringLiteral("set"));
          },
          "set", 1},
-        {"an assistive tool inserting", [](QLineEdit* e) { editable(e)->insertText(0, "+"); },
-         "+old", 1},
+        {"an assistive tool inserting",
+         [](QLineEdit* e) { editable(e)->insertText(0, QStringLiteral("+")); }, "+old", 1},
         {"clearing", [](QLineEdit* e) { e->clear(); }, "", 1},
     };
     for (const Case& c : cases) {
