@@ -78,7 +78,7 @@ struct Handled {
 };
 
 Handled handle_answer(const QByteArray& standard_output) {
-    Json document = parse_engine_answer(standard_output);
+    Json document = read_analysis_answer(standard_output);
     std::vector<FormatItem> catalogue = prepare_formats(document, unknown_text());
     return {std::move(document), std::move(catalogue)};
 }
@@ -100,10 +100,9 @@ void compare_with_engine() {
                            (python_path.isEmpty() ? QString() : u':' + python_path));
     environment.insert(QStringLiteral("PYTHONDONTWRITEBYTECODE"), QStringLiteral("1"));
     environment.insert(QStringLiteral("TAVRIN_BENCH_DOCUMENT"), input);
-    const QStringList command =
-        common_ytdlp_args(AppPaths(app_dir.path()), QStringLiteral("None"), Language::en)
-        << QStringLiteral("--dump-single-json") << QStringLiteral("--skip-download")
-        << QStringLiteral("http://127.0.0.1/bench-document/long-video");
+    const QStringList command = analysis_command(
+        common_ytdlp_args(AppPaths(app_dir.path()), QStringLiteral("None"), Language::en),
+        QStringLiteral("http://127.0.0.1/bench-document/long-video"));
 
     std::vector<double> engine_ms, engine_cpu_ms, app_ms, app_cpu_ms;
     QByteArray answer;
@@ -136,7 +135,7 @@ void compare_with_engine() {
         app_ms.push_back(app_time);
         app_cpu_ms.push_back(app_cpu);
     }
-    const auto formats = Json::parse(answer.toStdString())["formats"].size();
+    const auto formats = read_analysis_answer(answer)["formats"].size();
     std::printf("engine's answer: %lld bytes, %zu formats; catalogue: %zu rows\n",
                 static_cast<long long>(answer.size()), formats, rows);
     const auto share_row = [](const std::string& measure, double app, double engine,

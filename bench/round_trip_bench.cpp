@@ -91,8 +91,7 @@ public:
 
     // The command line _analyze_now gives the engine.
     QStringList analysis_command() const {
-        return app_->_common_ytdlp_args()
-               << QStringLiteral("--dump-single-json") << QStringLiteral("--skip-download") << url_;
+        return ::analysis_command(app_->_common_ytdlp_args(), url_);
     }
 
     // The analysis worker alone, on a thread of its own: the engine, the parse and the

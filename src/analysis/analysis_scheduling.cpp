@@ -44,8 +44,7 @@ void App::_analyze_now() {
     _show_preview_text(_tr(QStringLiteral("thumb_wait")));
     _clear_formats();
 
-    const QStringList command = _common_ytdlp_args() << QStringLiteral("--dump-single-json")
-                                                     << QStringLiteral("--skip-download") << url;
+    const QStringList command = analysis_command(_common_ytdlp_args(), url);
     start_worker([command, serial, language = lang, queue = q] {
         queue->post(analyze_video(command, serial, language));
     });

@@ -1,9 +1,11 @@
 #include "analysis/analysis_worker.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "analysis/analysis_messages.h"
 #include "analysis/format_catalogue.h"
+#include "download/file_name.h"
 #include "engine/child_process.h"
 #include "engine/line_splitter.h"
 #include "i18n/catalogue.h"
@@ -34,6 +36,35 @@ nlohmann::ordered_json parse_engine_answer(const QByteArray& output) {
     return parse_json_text(to_utf8(decode_output(output)));
 }
 
+QStringList analysis_command(const QStringList& common_arguments, const QString& url) {
+    return QStringList(common_arguments)
+           << QStringLiteral("--dump-single-json") << QStringLiteral("--skip-download")
+           << QStringLiteral("-o") << OUTPUT_TEMPLATE << WINDOWS_FILENAMES
+           << QStringLiteral("--print") << QStringLiteral("%(filename)j") << url;
+}
+
+// The engine prints the name as a JSON text on a line of its own before the
+// document, an object; a playlist prints one such line per video, the first kept.
+// A name line that cannot be read only costs the name.
+nlohmann::ordered_json read_analysis_answer(const QByteArray& output) {
+    qsizetype start = 0;
+    nlohmann::ordered_json name;
+    while (start < output.size() && output.at(start) == '"') {
+        qsizetype end = output.indexOf('\n', start);
+        if (end < 0)
+            end = output.size();
+        if (name.is_null()) {
+            const QByteArray line = output.mid(start, end - start);
+            name = nlohmann::ordered_json::parse(line.begin(), line.end(), nullptr, false);
+        }
+        start = end + 1;
+    }
+    nlohmann::ordered_json document = parse_engine_answer(start == 0 ? output : output.mid(start));
+    if (name.is_string() && document.is_object() && !document.contains("filename"))
+        document["filename"] = std::move(name);
+    return document;
+}
+
 WorkerMessage analyze_video(const QStringList& command, int serial, const SharedLanguage& lang) {
     try {
         ChildProcess engine(command, ChildProcess::Channels::separate);
@@ -41,7 +72,7 @@ WorkerMessage analyze_video(const QStringList& command, int serial, const Shared
         const ChildExit exit = engine.wait();
         if (exit.exit_code != 0)
             return {"analysis_error", AnalysisFailure{serial, error_text(exit, lang)}};
-        nlohmann::ordered_json document = parse_engine_answer(exit.standard_output);
+        nlohmann::ordered_json document = read_analysis_answer(exit.standard_output);
         if (!document.is_object())
             throw std::runtime_error("the engine's answer is not a JSON object");
         std::vector<FormatItem> catalogue =

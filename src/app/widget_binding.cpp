@@ -1,6 +1,7 @@
 #include "app/widget_binding.h"
 
 #include <cmath>
+#include <memory>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,14 +26,23 @@ void show_in_combo(QComboBox* combo, const QString& value) {
 
 void bind(TextVar& var, QLineEdit* entry) {
     entry->setText(var.get());
+    // Set while the value itself puts its text into the field, so that the
+    // field's echo of that write is not taken for a second write.
+    const auto showing = std::make_shared<bool>(false);
     QPointer<QLineEdit> guarded(entry);
-    var.observe([guarded](const QString& value) {
-        if (guarded && guarded->text() != value)
-            guarded->setText(value);
+    var.observe([guarded, showing](const QString& value) {
+        if (!guarded || guarded->text() == value)
+            return;
+        *showing = true;
+        guarded->setText(value);
+        *showing = false;
     });
-    // textEdited covers typing and the field's own cut and paste, never setText.
-    QObject::connect(entry, &QLineEdit::textEdited, entry,
-                     [&var](const QString& text) { var.set(text); });
+    // textChanged, unlike textEdited, also follows what assistive tools and
+    // input methods put into the field through setText and its kin.
+    QObject::connect(entry, &QLineEdit::textChanged, entry, [&var, showing](const QString& text) {
+        if (!*showing)
+            var.set(text);
+    });
 }
 
 void bind(TextVar& var, QLabel* label) {

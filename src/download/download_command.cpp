@@ -1,5 +1,7 @@
 #include "download/download_command.h"
 
+#include "download/file_name.h"
+
 QString format_selector(const FormatItem& format) {
     if (format.acodec && *format.acodec != u"none")
         return format.format_id;
@@ -9,10 +11,10 @@ QString format_selector(const FormatItem& format) {
 QStringList download_command(const QStringList& common_arguments, const DownloadRequest& request) {
     QStringList command = common_arguments;
     command << QStringLiteral("--newline") << QStringLiteral("--paths") << request.dest
-            << QStringLiteral("-o") << QStringLiteral("%(title)s.%(ext)s") << QStringLiteral("-f")
+            << QStringLiteral("-o") << OUTPUT_TEMPLATE << QStringLiteral("-f")
             << format_selector(request.format) << QStringLiteral("--merge-output-format")
             << QStringLiteral("mp4") << QStringLiteral("--remux-video") << QStringLiteral("mp4")
-            << QStringLiteral("--windows-filenames")
+            << WINDOWS_FILENAMES
             << (request.overwrite ? QStringLiteral("--force-overwrites")
                                   : QStringLiteral("--no-overwrites"))
             << QStringLiteral("--embed-metadata") << QStringLiteral("--parse-metadata")

@@ -10,7 +10,6 @@
 #include "download/file_name.h"
 #include "i18n/number_text.h"
 #include "i18n/text_pair.h"
-#include "persistence/json_document.h"
 
 namespace {
 
@@ -67,11 +66,7 @@ void App::_start() {
         return refuse(FOLDER_NOT_CREATED, dest);
     _save_settings();
 
-    const auto title = video_info->find("title");
-    QString name = title == video_info->end() || title->is_null() ? QString() : json_text(*title);
-    if (name.isEmpty())
-        name = QStringLiteral("video");
-    const QString file_name = sanitize_windows_filename(name) + u".mp4";
+    const QString file_name = expected_file_name(*video_info);
     bool overwrite = false;
     if (QFileInfo::exists(QDir(dest).filePath(file_name))) {
         const auto answer =

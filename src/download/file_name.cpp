@@ -1,6 +1,10 @@
 #include "download/file_name.h"
 
+#include <algorithm>
+
 #include <QRegularExpression>
+
+#include "persistence/json_document.h"
 
 namespace {
 
@@ -28,4 +32,35 @@ QString sanitize_windows_filename(const QString& title) {
     if (reserved_device_name(name.section(u'.', 0, 0).toUpper()))
         name.prepend(u'_');
     return name;
+}
+
+namespace {
+
+// The member's text when it is present and not empty.
+QString text_member(const nlohmann::ordered_json& document, const char* name) {
+    const auto found = document.find(name);
+    return found == document.end() || found->is_null() ? QString() : json_text(*found);
+}
+
+// The engine's name for the file, its folder and extension taken off; empty
+// when it gave none or the name does not end in the document's extension.
+QString engine_stem(const nlohmann::ordered_json& document) {
+    QString name = text_member(document, "filename");
+    const QString extension = text_member(document, "ext");
+    // The engine names the file inside its output folder, if a setting of its own
+    // gives one; on Windows it joins the two with a backslash.
+    name = name.mid(std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')) + 1);
+    const QString suffix = u'.' + extension;
+    if (extension.isEmpty() || name.size() <= suffix.size() || !name.endsWith(suffix))
+        return {};
+    return name.chopped(suffix.size());
+}
+
+} // namespace
+
+QString expected_file_name(const nlohmann::ordered_json& document) {
+    const QString stem = engine_stem(document);
+    if (!stem.isEmpty())
+        return stem + u".mp4";
+    return sanitize_windows_filename(text_member(document, "title")) + u".mp4";
 }

@@ -26,3 +26,51 @@ TEST(EngineAnswer, NoJsonThrowsTheLibrarysError) {
     EXPECT_THROW(parse_engine_answer("ERROR: not json"), Json::parse_error);
     EXPECT_THROW(parse_engine_answer(""), Json::parse_error);
 }
+
+// The analysis asks for the name with the download's own file-name options, so that the
+// engine names the file exactly as the download will.
+TEST(EngineAnswer, AnalysisCommandAsksForTheNameTheDownloadWillWrite) {
+    const QStringList expected{"/app/tools/yt-dlp",
+                               "--no-playlist",
+                               "--dump-single-json",
+                               "--skip-download",
+                               "-o",
+                               "%(title)s.%(ext)s",
+                               "--windows-filenames",
+                               "--print",
+                               "%(filename)j",
+                               "https://example.test/v"};
+    EXPECT_EQ(analysis_command({"/app/tools/yt-dlp", "--no-playlist"}, "https://example.test/v"),
+              expected);
+}
+
+TEST(EngineAnswer, PrintedNameBecomesTheDocumentsFilename) {
+    struct Case {
+        const char* how;
+        QByteArray output;
+        const char* filename; // nullptr: the document has none
+    };
+    const QByteArray document = R"({"title": "a: b?", "ext": "mkv"})";
+    const Case cases[] = {
+        {"no name printed", document + '\n', nullptr},
+        {"a name", "\"a\\uff1a b\\uff1f.mkv\"\n" + document + '\n', "a： b？.mkv"},
+        {"a name in UTF-8, lines ended by CR LF", "\"a： b？.mkv\"\r\n" + document + "\r\n",
+         "a： b？.mkv"},
+        {"one name per video of a playlist", "\"first.mkv\"\n\"second.mkv\"\n" + document,
+         "first.mkv"},
+        {"an unreadable name", "\"cut off\n" + document, nullptr},
+        {"a name that is no text", "\"a\" 1\n" + document, nullptr},
+    };
+    for (const Case& c : cases) {
+        const Json answer = read_analysis_answer(c.output);
+        EXPECT_EQ(answer["title"], "a: b?") << c.how;
+        if (c.filename)
+            EXPECT_EQ(answer.value("filename", Json()), c.filename) << c.how;
+        else
+            EXPECT_FALSE(answer.contains("filename")) << c.how;
+    }
+    // A name the document already holds is the engine's own and stays.
+    EXPECT_EQ(read_analysis_answer("\"printed.mkv\"\n{\"filename\": \"own.mkv\"}")["filename"],
+              "own.mkv");
+    EXPECT_THROW(read_analysis_answer("\"only a name.mkv\"\n"), Json::parse_error);
+}

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "download/file_name.h"
 #include "support/app_fixture.h"
 #include "support/box_watcher.h"
 #include "support/files.h"
@@ -165,6 +166,50 @@ TEST_F(DownloadFlow, WithoutTheEmbedChoiceThereIsNoCoverAndOverwritingAsksFirst)
     EXPECT_TRUE(app->log->toPlainText().endsWith(u"--- Download complete ---\n"));
     EXPECT_NE(read_file(video), "kept");
     EXPECT_TRUE(probe(video).streams.contains(u"video:vp9"));
+}
+
+// A title with every character Windows refuses, a time of day and a trailing question
+// mark: the engine writes substitutes of its own, and the question names its file.
+TEST_F(DownloadFlow, OverwritingAsksAboutTheFileTheEngineWroteForAnyTitle) {
+    app->thumb_var.set(false);
+    analyse("marks");
+    const QString title = QString::fromStdString(app->video_info->value("title", ""));
+    for (const QChar refused : u"<>:\"/\\|?*"_s)
+        ASSERT_TRUE(title.contains(refused)) << title.toStdString();
+    ASSERT_TRUE(title.contains(u"12:30") && title.endsWith(u'?')) << title.toStdString();
+    app->download_btn->click();
+    ASSERT_TRUE(finished());
+    ASSERT_TRUE(app->log->toPlainText().endsWith(u"--- Download complete ---\n"));
+    ASSERT_TRUE(boxes.titles.isEmpty()) << boxes.texts.join(u' ').toStdString();
+    const QString video = only_video();
+    ASSERT_FALSE(video.isEmpty()) << files_in(destination.path()).join(u", ").toStdString();
+    const QString name = QFileInfo(video).fileName();
+    EXPECT_NE(name, sanitize_windows_filename(title) + u".mp4");
+
+    // No leaves the file and the window as they were.
+    write_file(video, "kept");
+    const QString log_before = app->log->toPlainText();
+    const QString status_before = app->status_var.get();
+    app->download_btn->click();
+    ASSERT_EQ(boxes.titles, QStringList{u"File already exists"_s});
+    EXPECT_EQ(boxes.texts.front(),
+              u"A file with the same name already exists.\n\n" + name + u"\n\nOverwrite it?");
+    EXPECT_EQ(read_file(video), "kept");
+    EXPECT_EQ(app->log->toPlainText(), log_before);
+    EXPECT_EQ(app->status_var.get(), status_before);
+    EXPECT_TRUE(app->download_btn->isEnabled());
+    EXPECT_FALSE(app->cancel_btn->isEnabled());
+
+    // Yes has the engine replace it.
+    boxes.answer_with(QMessageBox::Yes);
+    app->download_btn->click();
+    ASSERT_EQ(boxes.titles.size(), 2);
+    ASSERT_TRUE(finished());
+    EXPECT_TRUE(app->log->toPlainText().endsWith(u"--- Download complete ---\n"));
+    EXPECT_EQ(only_video(), video) << files_in(destination.path()).join(u", ").toStdString();
+    EXPECT_NE(read_file(video), "kept");
+    EXPECT_TRUE(probe(video).streams.contains(u"video:vp9"))
+        << probe(video).streams.join(u' ').toStdString();
 }
 
 TEST_F(DownloadFlow, CancelEndsTheEngineAndTheRunFails) {

@@ -32,3 +32,31 @@ TEST(FileName, WindowsSafeNamesForTitles) {
         EXPECT_EQ(sanitize_windows_filename(QString::fromUtf8(c.title)), QString::fromUtf8(c.name))
             << c.title;
 }
+
+// The engine's own name wins; the title made safe here stands in only when the engine
+// gave no name that ends in the document's extension.
+TEST(FileName, ExpectedNameIsTheEnginesWithTheTitleAsFallback) {
+    struct Case {
+        const char* document;
+        const char* name;
+    };
+    const Case cases[] = {
+        {R"({"title": "a: b?", "filename": "a： b？.mkv", "ext": "mkv"})", "a： b？.mp4"},
+        {R"({"title": "v1.2 final", "filename": "v1.2 final.webm", "ext": "webm"})",
+         "v1.2 final.mp4"},
+        {R"({"title": "t", "filename": "home/videos/t ⧸ u.mp4", "ext": "mp4"})", "t ⧸ u.mp4"},
+        {R"({"title": "t", "filename": "C:\\videos\\t.mkv", "ext": "mkv"})", "t.mp4"},
+        {R"({"title": "a:b", "filename": "a：b.mkv", "ext": "webm"})", "a_b.mp4"},
+        {R"({"title": "a:b", "filename": "a：b.mkv"})", "a_b.mp4"},
+        {R"({"title": "a:b", "filename": ".mkv", "ext": "mkv"})", "a_b.mp4"},
+        {R"({"title": "a:b", "filename": null, "ext": "mkv"})", "a_b.mp4"},
+        {R"({"title": "a:b", "ext": "mkv"})", "a_b.mp4"},
+        {R"({"title": "", "ext": "mkv"})", "video.mp4"},
+        {R"({"title": null})", "video.mp4"},
+        {R"({"formats": []})", "video.mp4"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(expected_file_name(nlohmann::ordered_json::parse(c.document)),
+                  QString::fromUtf8(c.name))
+            << c.document;
+}

@@ -21,6 +21,8 @@ Ids:
   passwdthumb                 thumbnail is a playlist whose segment is file:///etc/passwd
   nothumb                     no thumbnail at all
   plain                       as ok, with a title that every file-name rule keeps as it is
+  marks                       as ok, with a title holding every character Windows refuses in
+                              file names, a time of day and a trailing question mark
 """
 
 from yt_dlp.extractor.common import InfoExtractor
@@ -28,8 +30,10 @@ from yt_dlp.utils import ExtractorError
 
 TITLE = 'Test: "clip" <1/2> 日本語?'
 PLAIN_TITLE = "Plain clip 日本語"
+MARKS_TITLE = 'Part 1: <A|B> "live" at 12:30 \\ C/D * why?'
 UPLOADER = "Tavrin Tester"
 CHANNEL = "Tavrin Test Channel"
+TITLES = {"plain": PLAIN_TITLE, "marks": MARKS_TITLE}
 
 # The bot text keeps the typographic apostrophe the real site sends.
 FAILURES = {
@@ -113,7 +117,7 @@ class TavrinTestbenchIE(InfoExtractor):
 
         info = {
             "id": video_id,
-            "title": PLAIN_TITLE if video_id == "plain" else TITLE,
+            "title": TITLES.get(video_id, TITLE),
             "description": "A generated clip served by the Tavrin test bench.",
             "uploader": UPLOADER,
             "uploader_id": "tavrin-tester",
