@@ -68,14 +68,9 @@ bool clear_tool(const QString& path) {
 } // namespace
 
 QString test_engine() {
-    if (testing_system_engine())
-        return QStandardPaths::findExecutable(QStringLiteral("yt-dlp"));
-    const QFileInfo chosen(qEnvironmentVariable("TAVRIN_TEST_ENGINE"));
-    return chosen.isFile() ? chosen.absoluteFilePath() : QString();
-}
-
-bool testing_system_engine() {
-    return qEnvironmentVariable("TAVRIN_TEST_ENGINE").isEmpty();
+    const QString chosen = qEnvironmentVariable("TAVRIN_TEST_ENGINE");
+    const QFileInfo engine(chosen.isEmpty() ? QString::fromUtf8(TAVRIN_BUILT_ENGINE) : chosen);
+    return engine.isFile() ? engine.absoluteFilePath() : QString();
 }
 
 bool link_real_tools(const QString& app_dir) {

@@ -50,11 +50,9 @@ void use_testbench_plugin();
 
 // The engine the real-engine tests run: the file that the environment variable
 // TAVRIN_TEST_ENGINE names when CMake sets it for a second run against another engine release,
-// else the system's yt-dlp (Debian's). Empty when there is none.
+// else the engine the build lays out in app/tools/ (packed from Debian's). Empty when the file
+// is missing.
 QString test_engine();
-
-// Whether test_engine() is the system's own.
-bool testing_system_engine();
 
 // Makes <app_dir>/tools/ with yt-dlp linked to test_engine() and ffmpeg and ffprobe linked to
 // the system's executables. Returns false when one is missing or a link cannot be made.

@@ -293,13 +293,13 @@ TEST(TestbenchTools, RealToolsAreLinkedIntoTheAppFolder) {
 TEST(TestbenchTools, FakeToolReplacesTheLinkWithoutTouchingItsTarget) {
     QTemporaryDir app;
     ASSERT_TRUE(link_real_tools(app.path()));
-    const QString system_engine = QStandardPaths::findExecutable(QStringLiteral("yt-dlp"));
-    const QByteArray engine_before = read_file(system_engine);
+    const QString linked_engine = test_engine();
+    const QByteArray engine_before = read_file(linked_engine);
     ASSERT_TRUE(write_fake_tool(app.path(), QStringLiteral("yt-dlp"),
                                 "echo \"fake $1\"; echo oops >&2; exit 7"));
     const QString fake = app.filePath(QStringLiteral("tools/yt-dlp"));
     EXPECT_FALSE(QFileInfo(fake).isSymLink());
-    EXPECT_EQ(read_file(system_engine), engine_before);
+    EXPECT_EQ(read_file(linked_engine), engine_before);
     const ToolRun run = run_tool(fake, {QStringLiteral("--version")});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exit_code, 7);
