@@ -19,7 +19,7 @@ import tempfile
 import zipfile
 
 SHEBANG = b"#!/usr/bin/env python3\n"
-# The time the engine's own release build stamps on every entry.
+# One time for every entry, so that packing the same source twice gives the same bytes.
 ENTRY_TIME = (2000, 1, 1, 1, 1, 0)
 ENTRY_MODE = 0o644
 # The names in version.py that mark a packaged copy; None is what the release file holds.
