@@ -4,12 +4,13 @@
 #   cmake --install build --prefix DIR    the application directory in DIR
 #   (cd build && cpack)                   the .deb and the .tar.gz in build/
 #
-# Components: "app" is the executable, its icon and the licences; "tools" links tools/ to the
-# engine and the muxer found at configure time (empty on Windows, where they are shipped);
-# "debian", installed only into the Debian package, links tools/ to the packages it depends on
-# and adds the menu entry, the menu icons and the command; "installed", also only in the
-# Debian package, is the marker that keeps each user's settings and tools in that user's
-# folders, since under /opt only root may write. Without it the directory is portable:
+# Components: "app" is the executable, its icon and the licences; "tools" is the engine packed
+# at build time and links to the muxer found at configure time (empty on Windows, where they
+# are shipped); "debian", installed only into the Debian package, holds the same engine, links
+# tools/ to the muxer of the package it depends on and adds the menu entry, the menu icons and
+# the command; "installed", also only in the Debian package, is the marker that keeps each
+# user's settings and tools in that user's folders, since under /opt only root may write.
+# Without it the directory is portable:
 #   cmake --install build --prefix DIR --component installed    makes DIR an installed layout
 set(TAVRIN_PACKAGE_NAME tavrin-video-downloader)
 set(TAVRIN_DEB_APP_DIR /opt/${TAVRIN_PACKAGE_NAME})
@@ -28,6 +29,7 @@ install(FILES ${tavrin_layout_marker} DESTINATION . COMPONENT installed EXCLUDE_
 if(WIN32)
     install(DIRECTORY DESTINATION tools COMPONENT tools)
 else()
+    install(PROGRAMS ${tavrin_engine} DESTINATION tools COMPONENT tools)
     # file(INSTALL) copies a link as a link.
     install(FILES ${tavrin_tool_links} DESTINATION tools COMPONENT tools)
 endif()
@@ -37,7 +39,7 @@ if(UNIX AND NOT APPLE)
 
     # Links made here once and installed as they are, each pointing at its absolute target.
     set(deb_tool_links)
-    foreach(tool yt-dlp ffmpeg ffprobe)
+    foreach(tool ffmpeg ffprobe)
         file(MAKE_DIRECTORY ${deb_dir}/tools)
         file(CREATE_LINK /usr/bin/${tool} ${deb_dir}/tools/${tool} SYMBOLIC)
         list(APPEND deb_tool_links ${deb_dir}/tools/${tool})
@@ -45,6 +47,7 @@ if(UNIX AND NOT APPLE)
     file(CREATE_LINK ${TAVRIN_DEB_APP_DIR}/tavrin-video-downloader
         ${deb_dir}/${TAVRIN_PACKAGE_NAME} SYMBOLIC)
     install(FILES ${deb_tool_links} DESTINATION tools COMPONENT debian EXCLUDE_FROM_ALL)
+    install(PROGRAMS ${tavrin_engine} DESTINATION tools COMPONENT debian EXCLUDE_FROM_ALL)
     install(FILES ${deb_dir}/${TAVRIN_PACKAGE_NAME}
         DESTINATION /usr/bin COMPONENT debian EXCLUDE_FROM_ALL)
 
@@ -96,7 +99,11 @@ set(CPACK_TAVRIN_DEB_APP_DIR ${TAVRIN_DEB_APP_DIR})
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "yt-dlp, ffmpeg")
+# The engine is a Python program of its own; the modules it uses when present are those Debian's
+# yt-dlp package pulls in.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "python3 (>= 3.10), ffmpeg")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "python3-brotli, python3-certifi, python3-mutagen, python3-pycryptodome, python3-websockets")
 # dpkg-shlibdeps adds the Qt and C++ runtime packages the executable links.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 

@@ -1,8 +1,31 @@
 #include "engine/child_process.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+
 namespace {
 
 constexpr int POLL_MS = 100;
+
+#ifndef _WIN32
+// What the system searches when PATH is unset; "/usr/bin/env python3" still needs it.
+constexpr QLatin1StringView DEFAULT_SEARCH_PATH{"/bin:/usr/bin"};
+#endif
+
+// The inherited environment with `folder` put first on PATH.
+QProcessEnvironment with_folder_first_on_path(const QString& folder) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QString search = environment.value(QStringLiteral("PATH"));
+#ifndef _WIN32
+    if (search.isEmpty())
+        search = DEFAULT_SEARCH_PATH;
+#endif
+    const QString native = QDir::toNativeSeparators(folder);
+    environment.insert(QStringLiteral("PATH"),
+                       search.isEmpty() ? native : native + QDir::listSeparator() + search);
+    return environment;
+}
 
 } // namespace
 
@@ -10,7 +33,11 @@ ChildProcess::ChildProcess(const QStringList& arguments, Channels channels)
     : arguments_(arguments) {
     process_.setProcessChannelMode(channels == Channels::merged ? QProcess::MergedChannels
                                                                 : QProcess::SeparateChannels);
-    // The child inherits the working folder and the environment; it gets no input.
+    // The child inherits the working folder and the environment, PATH led by its own
+    // folder; it gets no input.
+    if (!arguments.isEmpty())
+        process_.setProcessEnvironment(
+            with_folder_first_on_path(QFileInfo(arguments.front()).absolutePath()));
     process_.setInputChannelMode(QProcess::ForwardedInputChannel);
     tree_.prepare(process_);
 }

@@ -28,6 +28,9 @@ struct ChildExit {
 };
 
 // One child process, run from an argument list without any command interpreter.
+// The program's own folder leads the child's PATH: every child the app starts lies
+// in tools/, so a helper put there (a JavaScript runtime the engine looks up by
+// name) is found before any other.
 // It belongs to the worker thread that makes it: only request_stop may be called
 // from another thread, and the owner acts on it within about 100 ms.
 class ChildProcess final {

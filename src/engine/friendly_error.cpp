@@ -11,6 +11,12 @@ struct Rule {
     TextPair explanation;
 };
 
+constexpr TextPair COOKIES{
+    "ブラウザCookieの読み取りに失敗しました。対象ブラウザを一度終了して再試行するか、別のブラウザ"
+    "を選んでください。",
+    "Browser cookies could not be read. Close the selected browser and try again, or select a "
+    "different browser."};
+
 // In order of precedence; every phrase of a rule must occur, anywhere.
 const Rule RULES[] = {
     {{"sign in to confirm", "not a bot"},
@@ -30,11 +36,12 @@ const Rule RULES[] = {
      {"動画を取得できませんでした。地域制限、削除、ログイン条件などを確認してください。",
       "The video could not be accessed. Check for regional restrictions, deletion, or sign-in "
       "requirements."}},
-    {{"cookies", "browser"},
-     {"ブラウザCookieの読み取りに失敗しました。対象ブラウザを一度終了して再試行するか、別のブラウザ"
-      "を選んでください。",
-      "Browser cookies could not be read. Close the selected browser and try again, or select a "
-      "different browser."}},
+    {{"cookies", "browser"}, COOKIES},
+    // Current engines name the browser's cookie store without the word "browser", as in
+    // "could not find firefox cookies database in ..." or "Could not copy Chrome cookie
+    // database".
+    {{"cookies database"}, COOKIES},
+    {{"cookie database"}, COOKIES},
 };
 
 constexpr TextPair GENERAL{"処理に失敗しました。下部のログに詳細を表示しました。",

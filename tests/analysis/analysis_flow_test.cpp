@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -130,6 +133,28 @@ TEST_F(AnalysisFlow, UnreadableBrowserCookiesAreExplained) {
     ASSERT_TRUE(wait_until([&] { return !boxes.texts.isEmpty(); }, 60000));
     EXPECT_EQ(boxes.texts.front(), u"Browser cookies could not be read. Close the selected "
                                    u"browser and try again, or select a different browser.");
+}
+
+// The test bench's plugin in the app's plugins folder, where a user puts one, and nowhere else:
+// the engine finds it only through "--plugin-dirs". Debian's 2023 engine lacks that option.
+TEST_F(AnalysisFlow, APluginInThePluginsFolderAnswersTheAnalysis) {
+    const ToolRun help = run_tool(test_engine(), {QStringLiteral("--help")});
+    if (!help.out.contains("--plugin-dirs"))
+        GTEST_SKIP() << "this engine has no --plugin-dirs";
+    const QString module = QStringLiteral("yt_dlp_plugins/extractor/tavrin_testbench.py");
+    const QString installed = dir.file(QStringLiteral("plugins/tavrin-testbench/") + module);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(installed).path()));
+    ASSERT_TRUE(QFile::copy(QDir(testbench_dir()).filePath(module), installed));
+    const QByteArray python_path = qgetenv("PYTHONPATH");
+    qunsetenv("PYTHONPATH");
+    app->url_var.set(server.watch_url(QStringLiteral("ok")));
+    const bool done = analysed();
+    qputenv("PYTHONPATH", python_path);
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << app->log->toPlainText().toStdString();
+    EXPECT_EQ(app->status_var.get(), u"Analysis complete: 4 video formats");
+    ASSERT_TRUE(app->video_info);
+    EXPECT_EQ(app->video_info->value("extractor_key", ""), "TavrinTestbench");
 }
 
 TEST_F(AnalysisFlow, FailedThumbnailsSayCouldNotDisplayAndLeaveNoFolder) {

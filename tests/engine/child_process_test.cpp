@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "engine/child_process.h"
 #include "support/qt_printers.h"
+#include "support/testbench.h"
 
 namespace {
 
@@ -60,6 +63,39 @@ TEST(ChildProcess, ProgressWrittenWithCarriageReturnsBecomesLines) {
     child.start();
     EXPECT_EQ(all_lines(child), QStringList({QStringLiteral("10%"), QStringLiteral("20%"),
                                              QStringLiteral("あ \uFFFDdone")}));
+}
+
+// A helper placed beside the program, as a JavaScript runtime in tools/ beside the engine, is
+// the one the child finds by name, also before one that the inherited PATH names first.
+TEST(ChildProcess, TheProgramsFolderLeadsItsPath) {
+    QTemporaryDir app;
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(write_fake_tool(app.path(), QStringLiteral("yt-dlp"), "echo \"$PATH\"; helper"));
+    ASSERT_TRUE(write_fake_tool(app.path(), QStringLiteral("helper"), "echo beside"));
+    ASSERT_TRUE(write_fake_tool(elsewhere.path(), QStringLiteral("helper"), "echo elsewhere"));
+    const QString tools = app.filePath(QStringLiteral("tools"));
+    const QString other_tools = elsewhere.filePath(QStringLiteral("tools"));
+    const struct {
+        QByteArray inherited; // empty: PATH unset
+        QString child_sees;
+    } cases[] = {
+        {other_tools.toUtf8() + ":/usr/bin:/bin", tools + u':' + other_tools + u":/usr/bin:/bin"},
+        {{}, tools + u":/bin:/usr/bin"},
+    };
+    const QByteArray saved = qgetenv("PATH");
+    for (const auto& test : cases) {
+        if (test.inherited.isEmpty())
+            qunsetenv("PATH");
+        else
+            qputenv("PATH", test.inherited);
+        ChildProcess child({QDir(tools).filePath(QStringLiteral("yt-dlp"))},
+                           ChildProcess::Channels::merged);
+        qputenv("PATH", saved);
+        child.start();
+        EXPECT_EQ(all_lines(child), QStringList({test.child_sees, QStringLiteral("beside")}))
+            << test.inherited.toStdString();
+        EXPECT_EQ(child.wait().exit_code, 0);
+    }
 }
 
 TEST(ChildProcess, AProgramThatCannotStartThrows) {

@@ -40,6 +40,13 @@ TEST(FriendlyError, RulesInOrderOfPrecedence) {
         {"Private video; Video unavailable", PRIVATE_EN},
         {"ERROR: [youtube] abc: Video unavailable", UNAVAILABLE_EN},
         {"could not copy Chrome cookies database: browser locked", COOKIES_EN},
+        // Today's engine, whose words for the browser's cookie store lack "browser".
+        {"ERROR: could not find firefox cookies database in '/root/.mozilla/firefox'", COOKIES_EN},
+        {"ERROR: Could not copy Chrome cookie database. See https://github.com/yt-dlp/yt-dlp/"
+         "issues/7271 for more info",
+         COOKIES_EN},
+        {"ERROR: Private video; could not find edge cookies database", PRIVATE_EN},
+        {"cookies: database locked", GENERAL_EN},
         {"failed to load cookies", GENERAL_EN},
         {"", GENERAL_EN},
         {"HTTP Error 403: Forbidden", GENERAL_EN},

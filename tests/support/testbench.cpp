@@ -67,14 +67,21 @@ bool clear_tool(const QString& path) {
 
 } // namespace
 
+QString test_engine() {
+    const QString chosen = qEnvironmentVariable("TAVRIN_TEST_ENGINE");
+    const QFileInfo engine(chosen.isEmpty() ? QString::fromUtf8(TAVRIN_BUILT_ENGINE) : chosen);
+    return engine.isFile() ? engine.absoluteFilePath() : QString();
+}
+
 bool link_real_tools(const QString& app_dir) {
     if (!make_tools_dir(app_dir))
         return false;
     for (const QString& tool :
          {QStringLiteral("yt-dlp"), QStringLiteral("ffmpeg"), QStringLiteral("ffprobe")}) {
-        const QString system = QStandardPaths::findExecutable(tool);
+        const QString real =
+            tool == u"yt-dlp" ? test_engine() : QStandardPaths::findExecutable(tool);
         const QString link = tool_path(app_dir, tool);
-        if (system.isEmpty() || !clear_tool(link) || !QFile::link(system, link))
+        if (real.isEmpty() || !clear_tool(link) || !QFile::link(real, link))
             return false;
     }
     return true;

@@ -48,8 +48,14 @@ private:
 // the source tree.
 void use_testbench_plugin();
 
-// Makes <app_dir>/tools/ with yt-dlp, ffmpeg and ffprobe linked to the system's executables.
-// Returns false when one is missing or a link cannot be made.
+// The engine the real-engine tests run: the file that the environment variable
+// TAVRIN_TEST_ENGINE names when CMake sets it for a second run against another engine release,
+// else the engine the build lays out in app/tools/ (packed from Debian's). Empty when the file
+// is missing.
+QString test_engine();
+
+// Makes <app_dir>/tools/ with yt-dlp linked to test_engine() and ffmpeg and ffprobe linked to
+// the system's executables. Returns false when one is missing or a link cannot be made.
 bool link_real_tools(const QString& app_dir);
 
 // Writes <app_dir>/tools/<tool> as an executable /bin/sh script with `body` after the #! line,

@@ -68,7 +68,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(server_->running()) << server_->error().toStdString(); }
 
     static ToolRun engine(const QStringList& arguments, const QString& working_dir = QString()) {
-        return run_tool(QStringLiteral("yt-dlp"), arguments, ENGINE_TIMEOUT_MS, working_dir);
+        return run_tool(test_engine(), arguments, ENGINE_TIMEOUT_MS, working_dir);
     }
     static QJsonObject document(const QString& id) {
         const ToolRun run =
@@ -132,7 +132,8 @@ TEST_F(Testbench, PluginGivesTheFullDocumentForOk) {
         EXPECT_EQ(stream_summary(media_url), QStringList{QString::fromLatin1(expected.stream)});
         if (expected.exact_size) {
             EXPECT_EQ(format[u"filesize"].toInteger(), media.body.size());
-            EXPECT_FALSE(format.contains(u"tbr"));
+            // No bit rate: Debian's engine leaves the member out, today's writes null.
+            EXPECT_TRUE(format[u"tbr"].isUndefined() || format[u"tbr"].isNull());
         } else {
             EXPECT_FALSE(format.contains(u"filesize"));
             EXPECT_GT(format[u"tbr"].toDouble(), 0.0);
@@ -214,8 +215,9 @@ TEST_F(Testbench, FailingIdsExitWithTheEngineText) {
                     server_->watch_url(QString::fromLatin1(one.id))});
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.exit_code, 1);
-        EXPECT_TRUE(
-            run.err.startsWith(QByteArray("ERROR: [TavrinTestbench] " + QByteArray(one.id) + ": ")))
+        // Today's engine may warn first, as about its own age.
+        const QByteArray error = "ERROR: [TavrinTestbench] " + QByteArray(one.id) + ": ";
+        EXPECT_TRUE(run.err.startsWith(error) || run.err.contains(QByteArray("\n" + error)))
             << text(run.err);
         for (const char* fragment : one.fragments)
             EXPECT_TRUE(run.err.contains(fragment)) << text(run.err);
@@ -277,8 +279,10 @@ TEST(TestbenchTools, RealToolsAreLinkedIntoTheAppFolder) {
          {QStringLiteral("yt-dlp"), QStringLiteral("ffmpeg"), QStringLiteral("ffprobe")}) {
         const QFileInfo link(app.filePath(QStringLiteral("tools/") + tool));
         EXPECT_TRUE(link.isSymLink());
+        const QString real =
+            tool == u"yt-dlp" ? test_engine() : QStandardPaths::findExecutable(tool);
         EXPECT_EQ(link.symLinkTarget().toStdString(),
-                  QFileInfo(QStandardPaths::findExecutable(tool)).absoluteFilePath().toStdString());
+                  QFileInfo(real).absoluteFilePath().toStdString());
     }
     const ToolRun version =
         run_tool(app.filePath(QStringLiteral("tools/yt-dlp")), {QStringLiteral("--version")});
@@ -289,13 +293,13 @@ TEST(TestbenchTools, RealToolsAreLinkedIntoTheAppFolder) {
 TEST(TestbenchTools, FakeToolReplacesTheLinkWithoutTouchingItsTarget) {
     QTemporaryDir app;
     ASSERT_TRUE(link_real_tools(app.path()));
-    const QString system_engine = QStandardPaths::findExecutable(QStringLiteral("yt-dlp"));
-    const QByteArray engine_before = read_file(system_engine);
+    const QString linked_engine = test_engine();
+    const QByteArray engine_before = read_file(linked_engine);
     ASSERT_TRUE(write_fake_tool(app.path(), QStringLiteral("yt-dlp"),
                                 "echo \"fake $1\"; echo oops >&2; exit 7"));
     const QString fake = app.filePath(QStringLiteral("tools/yt-dlp"));
     EXPECT_FALSE(QFileInfo(fake).isSymLink());
-    EXPECT_EQ(read_file(system_engine), engine_before);
+    EXPECT_EQ(read_file(linked_engine), engine_before);
     const ToolRun run = run_tool(fake, {QStringLiteral("--version")});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exit_code, 7);
