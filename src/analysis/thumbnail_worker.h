@@ -12,7 +12,7 @@
 // goes on past these is a broken or hostile server, and is a failed thumbnail.
 inline constexpr std::chrono::seconds THUMBNAIL_TIMEOUT{20}; // connecting, each wait for data
 inline constexpr std::chrono::seconds THUMBNAIL_TOTAL_TIMEOUT{30};
-inline constexpr qint64 THUMBNAIL_MAX_BYTES = 16 * 1024 * 1024;
+inline constexpr qint64 THUMBNAIL_MAX_BYTES = qint64{16} * 1024 * 1024;
 
 // The ffmpeg demuxer for the image formats thumbnails come in, recognised by
 // their first bytes; nothing for anything else. The fetched bytes come from the

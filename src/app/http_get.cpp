@@ -12,7 +12,7 @@ namespace {
 
 // What the reply may hold unread. Qt stops reading from the connection while this much
 // waits, so a fast or endless answer is held back instead of piling up in memory.
-constexpr qint64 READ_BUFFER_BYTES = 64 * 1024;
+constexpr qint64 READ_BUFFER_BYTES = qint64{64} * 1024;
 
 } // namespace
 

@@ -162,7 +162,8 @@ protected:
 };
 
 TEST_F(ThumbnailFetch, EndlessAndHugeImagesFailBeforeFfmpegWithBoundedMemory) {
-    constexpr qint64 MEMORY_BOUND = 64 * 1024 * 1024;
+    constexpr qint64 MEMORY_BOUND = qint64{64} * 1024 * 1024;
+    constexpr qint64 MIB = qint64{1024} * 1024;
     struct Case {
         const char* path;
         qint64 min_bytes; // of thumb.img
@@ -171,11 +172,11 @@ TEST_F(ThumbnailFetch, EndlessAndHugeImagesFailBeforeFfmpegWithBoundedMemory) {
     };
     const Case cases[] = {
         // Cut off at the limit: all of it written, none of it held.
-        {"/endless.jpg", THUMBNAIL_MAX_BYTES - 1024 * 1024, THUMBNAIL_MAX_BYTES, false},
+        {"/endless.jpg", THUMBNAIL_MAX_BYTES - MIB, THUMBNAIL_MAX_BYTES, false},
         // 30000 x 30000 pixels in about 110 kB: refused by its header.
-        {"/bomb.png", 1, 1024 * 1024, false},
+        {"/bomb.png", 1, MIB, false},
         // A real thumbnail does reach ffmpeg, so the two above show its absence.
-        {"/thumb.jpg", 1, 1024 * 1024, true},
+        {"/thumb.jpg", 1, MIB, true},
     };
     for (const Case& c : cases) {
         QFile::remove(ran());

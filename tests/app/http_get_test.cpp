@@ -47,7 +47,7 @@ Fetched fetch(const HttpRequest& request, bool to_sink) {
 qint64 thumbnail_size(const MediaServer& server) {
     HttpRequest request{QUrl(server.url(QStringLiteral("/manifest.json"))), {}, 20s, {}, {}, {}};
     const QJsonArray files = QJsonDocument::fromJson(http_get(request))[u"files"].toArray();
-    for (const QJsonValue& file : files) {
+    for (const auto& file : files) {
         if (file[u"name"].toString() == u"thumb.jpg")
             return file[u"size"].toInteger();
     }
@@ -61,7 +61,7 @@ TEST(HttpGet, AnswersAreCutOffAtTheByteAndTimeLimits) {
     ASSERT_TRUE(server.running()) << server.error().toStdString();
     const qint64 size = thumbnail_size(server);
     ASSERT_GT(size, 0);
-    constexpr qint64 MIB = 1024 * 1024;
+    constexpr qint64 MIB = qint64{1024} * 1024;
     struct Case {
         const char* path;
         std::optional<qint64> max_bytes;

@@ -15,6 +15,8 @@ public:
 
     // Takes one reading; call it often while the work runs.
     void sample();
+    // The first reading, in bytes.
+    qint64 start_bytes() const { return start_; }
     // The largest growth seen, in bytes.
     qint64 peak_bytes() const { return peak_ - start_; }
     // What was measured, for failure messages.
