@@ -42,10 +42,11 @@ QByteArray http_get(const HttpRequest& request, QIODevice* sink) {
     bool write_failed = false;
     bool too_large = false;
     const auto take_available = [&] {
-        const QByteArray chunk = reply->readAll();
+        QByteArray chunk = reply->readAll();
+        // Everything up to the limit is taken, nothing past it.
         if (request.max_bytes && taken + chunk.size() > *request.max_bytes) {
             too_large = true;
-            return;
+            chunk.truncate(*request.max_bytes - taken);
         }
         taken += chunk.size();
         if (!sink)

@@ -172,7 +172,7 @@ TEST_F(ThumbnailFetch, EndlessAndHugeImagesFailBeforeFfmpegWithBoundedMemory) {
     };
     const Case cases[] = {
         // Cut off at the limit: all of it written, none of it held.
-        {"/endless.jpg", THUMBNAIL_MAX_BYTES - MIB, THUMBNAIL_MAX_BYTES, false},
+        {"/endless.jpg", THUMBNAIL_MAX_BYTES, THUMBNAIL_MAX_BYTES, false},
         // 30000 x 30000 pixels in about 110 kB: refused by its header.
         {"/bomb.png", 1, MIB, false},
         // A real thumbnail does reach ffmpeg, so the two above show its absence.

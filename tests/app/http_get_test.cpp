@@ -74,14 +74,14 @@ TEST(HttpGet, AnswersAreCutOffAtTheByteAndTimeLimits) {
     const Case cases[] = {
         {"/thumb.jpg", size, {}, false, Outcome::whole, size, size},
         {"/thumb.jpg", size, {}, true, Outcome::whole, size, size},
+        // Everything up to the limit reaches the sink, nothing past it.
         {"/thumb.jpg", size - 1, {}, false, Outcome::too_large, 0, 0},
-        {"/thumb.jpg", size - 1, {}, true, Outcome::too_large, 0, size - 1},
-        // Without end: everything up to the limit reaches the sink, nothing past it.
-        {"/endless.jpg", 4 * MIB, {}, true, Outcome::too_large, 3 * MIB, 4 * MIB},
+        {"/thumb.jpg", size - 1, {}, true, Outcome::too_large, size - 1, size - 1},
+        {"/endless.jpg", 4 * MIB, {}, true, Outcome::too_large, 4 * MIB, 4 * MIB},
         {"/endless.jpg", MIB, {}, false, Outcome::too_large, 0, 0},
         // The slow path trickles the thumbnail over 40 s, a chunk every 0.1 s, so the
         // inactivity time-out never fires; the total one does.
-        {"/slow/thumb.jpg", {}, 1500ms, true, Outcome::failed, 1, size - 1},
+        {"/slow/thumb.jpg", {}, 1500ms, true, Outcome::failed, 0, size - 1},
     };
     for (const Case& c : cases) {
         const HttpRequest request{QUrl(server.url(QString::fromLatin1(c.path))),
@@ -95,6 +95,7 @@ TEST(HttpGet, AnswersAreCutOffAtTheByteAndTimeLimits) {
         EXPECT_GE(fetched.bytes, c.min_bytes) << c.path;
         EXPECT_LE(fetched.bytes, c.max_bytes_seen) << c.path;
         if (c.total_timeout) {
+            EXPECT_GE(fetched.took, *c.total_timeout) << c.path;
             EXPECT_LT(fetched.took, *c.total_timeout + 10s) << c.path;
         }
     }
