@@ -1,5 +1,7 @@
 #include "app/http_get.h"
 
+#include <string>
+
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QIODevice>
