@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "analysis/analysis_messages.h"
+#include "analysis/image_size.h"
 #include "analysis/thumbnail_image.h"
 #include "analysis/thumbnail_scale.h"
 #include "analysis/thumbnail_worker.h"
@@ -68,6 +69,9 @@ void App::_handle_thumbnail(const WorkerMessage& message) {
     preview_tmp = ready->folder;
 
     QImageReader reader(ready->png_path);
+    // Room for the largest thumbnail the worker lets through, and no more. The limit is the
+    // process's; nothing else it reads comes near it.
+    QImageReader::setAllocationLimit(THUMBNAIL_ALLOCATION_LIMIT_MB);
     const QImage image = reader.read();
     if (image.isNull()) {
         _show_preview_text(in_language(lang.load(), PREVIEW_ERROR) + reader.errorString());

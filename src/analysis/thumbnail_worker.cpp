@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "analysis/analysis_messages.h"
+#include "analysis/image_size.h"
 #include "app/http_get.h"
 #include "engine/child_process.h"
 
@@ -30,7 +31,12 @@ void fetch_image(const QString& image_url, const QString& image_path) {
     QFile image(image_path);
     if (!image.open(QIODevice::WriteOnly))
         throw std::runtime_error(image.errorString().toStdString());
-    http_get({QUrl(image_url), {{"User-Agent", "Mozilla/5.0"}}, std::chrono::seconds(20), {}},
+    http_get({QUrl(image_url),
+              {{"User-Agent", "Mozilla/5.0"}},
+              THUMBNAIL_TIMEOUT,
+              {},
+              THUMBNAIL_MAX_BYTES,
+              THUMBNAIL_TOTAL_TIMEOUT},
              &image);
 }
 
@@ -40,6 +46,9 @@ bool convert_to_png(const QString& ffmpeg, const QString& image_path, const QStr
         return false;
     const std::optional<QString> demuxer = image_demuxer(image.read(16));
     if (!demuxer)
+        return false;
+    const std::optional<QSize> size = announced_image_size(image_path, *demuxer);
+    if (!size || !thumbnail_size_allowed(*size))
         return false;
     ChildProcess convert(
         {ffmpeg, QStringLiteral("-y"), QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),

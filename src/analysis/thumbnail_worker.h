@@ -1,11 +1,18 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 
 #include <QByteArrayView>
 #include <QString>
 
 #include "app/worker_message.h"
+
+// Limits of the thumbnail fetch. Real thumbnails are well under a megabyte; an answer that
+// goes on past these is a broken or hostile server, and is a failed thumbnail.
+inline constexpr std::chrono::seconds THUMBNAIL_TIMEOUT{20}; // connecting, each wait for data
+inline constexpr std::chrono::seconds THUMBNAIL_TOTAL_TIMEOUT{30};
+inline constexpr qint64 THUMBNAIL_MAX_BYTES = qint64{16} * 1024 * 1024;
 
 // The ffmpeg demuxer for the image formats thumbnails come in, recognised by
 // their first bytes; nothing for anything else. The fetched bytes come from the
@@ -14,7 +21,8 @@
 std::optional<QString> image_demuxer(QByteArrayView head);
 
 // Fetches the thumbnail into a new preview folder and converts it to PNG with
-// ffmpeg. The answer is one "thumbnail" or "thumbnail_error" message, or nothing
-// when not even the preview folder could be made.
+// ffmpeg, which is not started for an image whose header announces more pixels than
+// thumbnail_size_allowed() accepts. The answer is one "thumbnail" or "thumbnail_error" message, or
+// nothing when not even the preview folder could be made.
 std::optional<WorkerMessage> fetch_thumbnail(const QString& image_url, int serial,
                                              const QString& ffmpeg);

@@ -22,6 +22,9 @@ constexpr TextPair LATEST{"現在の v{APP_VERSION} が最新版です。",
                           "v{APP_VERSION} is the latest version."};
 constexpr TextPair FAILURE{"更新情報を確認できませんでした。\n\n{error}",
                            "Could not check for updates.\n\n{error}"};
+constexpr TextPair TOO_LARGE{
+    "更新情報を確認できませんでした。\n\n更新サーバーからの応答が 1 MiB を超えています。",
+    "Could not check for updates.\n\nThe update server's answer is larger than 1 MiB."};
 
 WorkerMessage update_info(QString text) {
     return {"update_info", std::move(text)};
@@ -58,7 +61,9 @@ HttpRequest release_request(const QString& api_base, const QString& repo,
             {{"User-Agent", QByteArray(APP_NAME) + '/' + QByteArray(APP_VERSION)},
              {"Accept", "application/vnd.github+json"}},
             RELEASE_CHECK_TIMEOUT,
-            tls};
+            tls,
+            RELEASE_ANSWER_MAX_BYTES,
+            {}};
 }
 
 Release read_release_answer(const QByteArray& body, const QString& repo) {
@@ -107,6 +112,10 @@ std::optional<WorkerMessage> check_release(const ReleaseCheck& check, const Shar
         // The date is taken once the answer is in: a check may outlast midnight.
         return release_outcome(release, check.manual, check.choices,
                                date_text(QDate::currentDate()), lang.load());
+    } catch (const HttpAnswerTooLarge&) {
+        if (!check.manual)
+            return std::nullopt;
+        return update_info(in_language(lang.load(), TOO_LARGE));
     } catch (const std::exception& failure) {
         if (!check.manual)
             return std::nullopt;

@@ -14,6 +14,9 @@
 #include "updates/update_choices.h"
 
 inline constexpr std::chrono::seconds RELEASE_CHECK_TIMEOUT{15};
+// The most of the answer that is read. A real answer, release notes and list of assets
+// included, is tens of kilobytes; a longer one is a failed check.
+inline constexpr qint64 RELEASE_ANSWER_MAX_BYTES = qint64{1024} * 1024;
 
 // "github_repo" when it is a text that counts as set, with white space and then every
 // slash removed at both ends; empty means not configured.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "analysis/thumbnail_worker.h"
 #include "support/app_fixture.h"
 #include "support/box_watcher.h"
 #include "support/private_temp.h"
@@ -158,12 +160,21 @@ TEST_F(AnalysisFlow, APluginInThePluginsFolderAnswersTheAnalysis) {
 }
 
 TEST_F(AnalysisFlow, FailedThumbnailsSayCouldNotDisplayAndLeaveNoFolder) {
-    for (const char* id : {"thumbfail", "notimage", "playlistthumb", "passwdthumb"}) {
+    // An endless answer and a decompression bomb end like any other failed fetch, and in
+    // time: the fetch has a total time limit.
+    for (const char* id :
+         {"thumbfail", "notimage", "playlistthumb", "passwdthumb", "endlessthumb", "bombthumb"}) {
         const int before = app->analysis_serial;
         app->url_var.set(server.watch_url(QString::fromLatin1(id)));
         ASSERT_TRUE(wait_until([&] { return app->analysis_serial > before; }, 5000)) << id;
         ASSERT_TRUE(analysed()) << id;
+        QElapsedTimer settling;
+        settling.start();
         ASSERT_TRUE(preview_settled()) << id;
+        EXPECT_LT(
+            settling.elapsed(),
+            std::chrono::milliseconds(THUMBNAIL_TOTAL_TIMEOUT + std::chrono::seconds(5)).count())
+            << id;
         EXPECT_EQ(app->preview_label->text(), u"Could not display thumbnail.") << id;
         EXPECT_FALSE(app->preview_photo) << id;
         EXPECT_TRUE(wait_until([&] { return temp.preview_folders().isEmpty(); }, 2000)) << id;

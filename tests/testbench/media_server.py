@@ -10,6 +10,8 @@ Paths:
   /status/<code>       that HTTP status
   /thumb.jpg           a 320x180 JPEG
   /not-an-image.jpg    bytes that are no image, sent as image/jpeg
+  /endless.jpg         the first bytes of a JPEG, then filler without end, as fast as it goes
+  /bomb.png            a 30000x30000 PNG of one colour, about 110 kB: decoding it takes gigabytes
   /playlist.jpg        an HLS playlist sent as image/jpeg whose one segment is a local file,
                        canary.ts in the media folder: a plain solid red picture. ffmpeg 5.1
                        follows it when the playlist is a local file and the input format is
@@ -25,6 +27,7 @@ named after a hash of the commands that make it.
 """
 
 import argparse
+import functools
 import hashlib
 import html
 import http.server
@@ -34,11 +37,13 @@ import os
 import pathlib
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
 import threading
 import time
+import zlib
 
 DURATION_SECONDS = 4
 FPS = 25
@@ -58,6 +63,10 @@ CONTENT_TYPES = {
 
 NOT_AN_IMAGE = b"This is plain text with a .jpg name; no decoder should take it for a picture.\n"
 
+ENDLESS_HEAD = b"\xFF\xD8\xFF\xE0"
+ENDLESS_CHUNK = b"\0" * 65536
+BOMB_SIDE = 30000
+
 H264_PROFILE_TAGS = {
     "Constrained Baseline": "42c0", "Baseline": "4200", "Main": "4d40", "High": "6400"}
 
@@ -72,6 +81,22 @@ def playlist_disguised_as_image(segment_url):
         f"{segment_url}\n"
         "#EXT-X-ENDLIST\n"
     ).encode()
+
+
+def png_chunk(kind, data):
+    return (struct.pack(">I", len(data)) + kind + data
+            + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+
+
+@functools.cache
+def decompression_bomb():
+    """A one-bit grey PNG of BOMB_SIDE x BOMB_SIDE black pixels: small on the wire, huge decoded."""
+    row = b"\0" * (1 + (BOMB_SIDE + 7) // 8)
+    compressor = zlib.compressobj(9)
+    data = b"".join(compressor.compress(row) for _ in range(BOMB_SIDE)) + compressor.flush()
+    header = struct.pack(">IIBBBBB", BOMB_SIDE, BOMB_SIDE, 1, 0, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) + png_chunk(b"IDAT", data)
+            + png_chunk(b"IEND", b""))
 
 
 def lavfi_video(width, height):
@@ -232,6 +257,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.send_bytes(source.read(), "image/jpeg", send_body, slow)
         elif path == "/not-an-image.jpg":
             self.send_bytes(NOT_AN_IMAGE, "image/jpeg", send_body, slow)
+        elif path == "/endless.jpg":
+            self.send_endless(send_body)
+        elif path == "/bomb.png":
+            self.send_bytes(decompression_bomb(), "image/png", send_body, slow)
         elif path == "/playlist.jpg":
             canary = pathlib.Path(self.server.folder, "canary.ts").as_uri()
             self.send_bytes(playlist_disguised_as_image(canary), "image/jpeg", send_body, slow)
@@ -258,6 +287,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.wfile.write(body)
         else:
             self.send_error(404)
+
+    def send_endless(self, send_body):
+        # No length: the answer ends only when the client goes.
+        self.send_response(200)
+        self.send_header("Content-Type", "image/jpeg")
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.close_connection = True
+        if not send_body:
+            return
+        try:
+            self.wfile.write(ENDLESS_HEAD)
+            while True:
+                self.wfile.write(ENDLESS_CHUNK)
+        except (BrokenPipeError, ConnectionResetError):
+            pass
 
     def send_bytes(self, data, content_type, send_body, slow):
         size = len(data)

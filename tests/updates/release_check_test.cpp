@@ -65,6 +65,17 @@ AppConfig config_with_repo(const nlohmann::ordered_json& repo) {
     return config;
 }
 
+// A release answer of exactly `size` bytes, made long by its release notes.
+QByteArray padded_release_body(qint64 size) {
+    const QByteArray head =
+        R"({"tag_name": "v0.7.0", "html_url": ")" + PAGE.toUtf8() + R"(", "body": ")";
+    const QByteArray tail = R"("})";
+    return head + QByteArray(size - head.size() - tail.size(), 'x') + tail;
+}
+
+const QString TOO_LARGE_EN = QStringLiteral(
+    "Could not check for updates.\n\nThe update server's answer is larger than 1 MiB.");
+
 // A port on 127.0.0.1 that nothing listens on.
 int closed_port() {
     QTcpServer probe;
@@ -224,6 +235,10 @@ protected:
         {latest_release_path(QStringLiteral("o/latin1")), ok("{\"tag_name\": \"v9 \xE9\"}")},
         {latest_release_path(QStringLiteral("o/error")),
          {500, release_body(QStringLiteral("v9")), {}}},
+        {latest_release_path(QStringLiteral("o/full")),
+         ok(padded_release_body(RELEASE_ANSWER_MAX_BYTES))},
+        {latest_release_path(QStringLiteral("o/huge")),
+         ok(padded_release_body(RELEASE_ANSWER_MAX_BYTES + 1))},
         {latest_release_path(QStringLiteral("o/moved")),
          {302, {}, {{QStringLiteral("Location"), latest_release_path(QStringLiteral("o/newer"))}}}},
     }};
@@ -248,6 +263,9 @@ TEST_F(ReleaseCheckOverHttp, EveryOutcomeOfAManualAndAnAutomaticCheck) {
          dialog(QStringLiteral("v0.6.10"), releases, false)},
         {"o/moved", dialog(QStringLiteral("v0.7.0"), PAGE, true),
          dialog(QStringLiteral("v0.7.0"), PAGE, false)},
+        {"o/full", dialog(QStringLiteral("v0.7.0"), PAGE, true),
+         dialog(QStringLiteral("v0.7.0"), PAGE, false)},
+        {"o/huge", info(TOO_LARGE_EN), NOTHING},
         {"o/same", LATEST, NOTHING},
         {"o/older", LATEST, NOTHING},
         {"o/notag", LATEST, NOTHING},
@@ -344,6 +362,9 @@ TEST_F(ReleaseCheckOverHttp, MessagesAreInTheLanguageOfTheMomentTheyArePosted) {
               info(QStringLiteral("現在の v0.6.5 が最新版です。")));
     const Posted failed = posted(check_release(check(QStringLiteral("o/array"), true), lang));
     EXPECT_EQ(failed.text, u"更新情報を確認できませんでした。\n\nThe answer is not a JSON object.");
+    EXPECT_EQ(posted(check_release(check(QStringLiteral("o/huge"), true), lang)),
+              info(QStringLiteral("更新情報を確認できませんでした。\n\n"
+                                  "更新サーバーからの応答が 1 MiB を超えています。")));
 
     // The language changes while the answer is on its way: the message follows.
     ReleaseServer held({{latest_release_path(QStringLiteral("o/same")),

@@ -19,6 +19,8 @@ Ids:
   notimage                    thumbnail is not an image
   playlistthumb               thumbnail is a playlist whose segment is a local red picture
   passwdthumb                 thumbnail is a playlist whose segment is file:///etc/passwd
+  endlessthumb                thumbnail is a JPEG header followed by filler without end
+  bombthumb                   thumbnail is a PNG of 30000x30000 pixels, small on the wire
   nothumb                     no thumbnail at all
   plain                       as ok, with a title that every file-name rule keeps as it is
   marks                       as ok, with a title holding every character Windows refuses in
@@ -47,6 +49,8 @@ THUMBNAIL_PATHS = {
     "notimage": "/not-an-image.jpg",
     "playlistthumb": "/playlist.jpg",
     "passwdthumb": "/passwd-playlist.jpg",
+    "endlessthumb": "/endless.jpg",
+    "bombthumb": "/bomb.png",
 }
 
 # format id, served file, whether the document gives the exact size (else only the bit rate)
