@@ -6,7 +6,14 @@ import os
 import sys
 import time
 
-from desktop_session import CheckFailed, check, require_python_module, run, wait_until
+from desktop_session import (
+    ACCESSIBILITY_ON,
+    CheckFailed,
+    check,
+    require_python_module,
+    run,
+    wait_until,
+)
 from x_window import XClient
 
 BUS_TIMEOUT = 60.0
@@ -278,7 +285,7 @@ def accessibility(arguments, session):
                 display,
                 bus_address,
                 lang,
-                {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1"},
+                ACCESSIBILITY_ON,
             )
             app = session.start_app(executable, env, label=f"app-{code}")
             window = x.wait_for_mapped_window(arguments.title, app, APP_TIMEOUT)

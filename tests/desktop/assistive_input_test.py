@@ -16,7 +16,7 @@ import sys
 import time
 
 from accessibility_test import AtSpi, start_accessibility_bus
-from desktop_session import check, require_program, require_python_module, run
+from desktop_session import ACCESSIBILITY_ON, check, require_program, require_python_module, run
 from real_window_test import (
     ANALYSIS_TIMEOUT,
     APP_TIMEOUT,
@@ -97,8 +97,7 @@ def assistive_input(arguments, session):
             bus_address,
             "en_US.UTF-8",
             {
-                "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-                "QT_ACCESSIBILITY": "1",
+                **ACCESSIBILITY_ON,
                 "PYTHONPATH": arguments.testbench_dir,
                 "PYTHONDONTWRITEBYTECODE": "1",
             },

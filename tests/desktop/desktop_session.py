@@ -33,6 +33,9 @@ QT_OVERRIDES = (
     "QT_FONT_DPI",
 )
 
+# What makes Qt expose the window to the accessibility bus, whether or not a screen reader runs.
+ACCESSIBILITY_ON = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1"}
+
 # The programs the application expects in the tools/ folder beside it.
 ENGINE_TOOLS = ("yt-dlp", "ffmpeg", "ffprobe")
 

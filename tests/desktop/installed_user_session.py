@@ -11,7 +11,7 @@ import sys
 import time
 
 from accessibility_test import AtSpi, start_accessibility_bus
-from desktop_session import check, require_python_module, run
+from desktop_session import ACCESSIBILITY_ON, check, require_python_module, run
 from real_window_test import Input, Window, screenshot, wait_until_true
 from window_manager import start_openbox
 
@@ -53,7 +53,7 @@ def two_runs(arguments, session):
         display,
         bus_address,
         "en_US.UTF-8",
-        {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1"},
+        ACCESSIBILITY_ON,
     )
     # The user's folders are the standard ones under HOME, whatever the caller had set.
     for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"):

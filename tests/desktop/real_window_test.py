@@ -19,6 +19,7 @@ import time
 
 from accessibility_test import AtSpi, start_accessibility_bus
 from desktop_session import (
+    ACCESSIBILITY_ON,
     ENGINE_TOOLS,
     CheckFailed,
     _die_with_parent,
@@ -272,8 +273,7 @@ def real_window(arguments, session):
             bus_address,
             "en_US.UTF-8",
             {
-                "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-                "QT_ACCESSIBILITY": "1",
+                **ACCESSIBILITY_ON,
                 "PYTHONPATH": arguments.testbench_dir,
                 "PYTHONDONTWRITEBYTECODE": "1",
             },
