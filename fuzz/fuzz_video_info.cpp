@@ -1,5 +1,6 @@
 // The engine's video information document as the analysis reads it: parsed by its own reader,
-// ranked into the format catalogue, and turned into the rows of the list.
+// ranked into the format catalogue, and turned into the rows of the list; and, with the name
+// line the engine prints before it, the file name the overwrite question asks about.
 
 #include <set>
 #include <stdexcept>
@@ -53,10 +54,27 @@ std::optional<nlohmann::ordered_json> reference_parse(const QByteArray& output,
     }
 }
 
+// The name comes from the engine: whatever it holds, the predicted file must stay a plain
+// name inside the destination folder.
+void check_predicted_name(const QByteArray& output) {
+    nlohmann::ordered_json document;
+    try {
+        document = read_analysis_answer(output);
+    } catch (const nlohmann::ordered_json::exception&) {
+        return;
+    }
+    if (!document.is_object())
+        return;
+    const QString name = expected_file_name(document);
+    fuzz_check(name.endsWith(u".mp4") && name.size() > 4, "an MP4 file with a name");
+    fuzz_check(!name.contains(u'/') && !name.contains(u'\\'), "no folder in the file name");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray output = fuzz_bytes(data, size);
+    check_predicted_name(output);
     std::string expected_failure;
     const std::optional<nlohmann::ordered_json> expected =
         reference_parse(output, expected_failure);
