@@ -16,7 +16,7 @@ import sys
 import time
 
 from accessibility_test import AtSpi, start_accessibility_bus
-from desktop_session import ACCESSIBILITY_ON, check, require_program, require_python_module, run
+from desktop_session import check, require_program, require_python_module, run
 from real_window_test import (
     ANALYSIS_TIMEOUT,
     APP_TIMEOUT,
@@ -29,6 +29,7 @@ from real_window_test import (
     make_real_app_dir,
     start_media_server,
     stream_kinds,
+    testbench_app_env,
     wait_until_true,
 )
 from screenshot_test import grab_painted, save_png
@@ -92,16 +93,7 @@ def assistive_input(arguments, session):
     atspi = AtSpi()
     x = XClient(display)
     try:
-        env = session.app_env(
-            display,
-            bus_address,
-            "en_US.UTF-8",
-            {
-                **ACCESSIBILITY_ON,
-                "PYTHONPATH": arguments.testbench_dir,
-                "PYTHONDONTWRITEBYTECODE": "1",
-            },
-        )
+        env = testbench_app_env(session, display, bus_address, arguments.testbench_dir)
         app = session.start_app(executable, env)
         x_window = x.wait_for_mapped_window(arguments.title, app, APP_TIMEOUT)
         window = Window(atspi, atspi.wait_for_application(app, APP_TIMEOUT))

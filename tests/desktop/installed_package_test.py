@@ -11,7 +11,7 @@ written under the install prefix; and that the second user's runs left the first
 settings alone.
 
 A stand-in engine, put in the user's tools folder before the first start, answers "-U"
-without any network; the package's own engine link must not replace it.
+without any network; the package's own engine must not replace it.
 """
 
 import argparse

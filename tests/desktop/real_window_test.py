@@ -110,6 +110,17 @@ def make_real_app_dir(session, executable, destination):
     return copy
 
 
+def testbench_app_env(session, display, bus_address, testbench_dir):
+    """The app's environment in English, reachable through AT-SPI, with the test bench's
+    engine plugin on PYTHONPATH for the engine it starts."""
+    return session.app_env(
+        display,
+        bus_address,
+        "en_US.UTF-8",
+        {**ACCESSIBILITY_ON, "PYTHONPATH": testbench_dir, "PYTHONDONTWRITEBYTECODE": "1"},
+    )
+
+
 class Window:
     """The application's window as AT-SPI shows it."""
 
@@ -268,16 +279,7 @@ def real_window(arguments, session):
     atspi = AtSpi()
     keys_and_mouse = Input(display)
     try:
-        env = session.app_env(
-            display,
-            bus_address,
-            "en_US.UTF-8",
-            {
-                **ACCESSIBILITY_ON,
-                "PYTHONPATH": arguments.testbench_dir,
-                "PYTHONDONTWRITEBYTECODE": "1",
-            },
-        )
+        env = testbench_app_env(session, display, bus_address, arguments.testbench_dir)
         app = session.start_app(executable, env)
         x_window = wm.wait_for_managed_window(arguments.title, app, APP_TIMEOUT)
         window = Window(atspi, atspi.wait_for_application(app, APP_TIMEOUT))
