@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # Sourced by scripts/windows and scripts/test: the recipe of the libraries the Windows build
 # links, all from Debian's own sources, cross-compiled with mingw-w64 into one prefix:
-# qtbase (Core, Gui, Widgets, Network, Test), GoogleTest and simdjson. The prefix is built once
+# qtbase (Core, Gui, Widgets, Network, Test), GoogleTest, simdjson and nlohmann-json's headers. The prefix is built once
 # per machine in the user's cache folder and again only when this file or the toolchain file
 # changes; TAVRIN_WINDOWS_PREFIX names one built elsewhere to use instead.
 
@@ -119,6 +119,15 @@ build_windows_simdjson() {
         cmake --install "$build"
 }
 
+# nlohmann-json is headers alone: Debian's, with the CMake files that find them, whose paths are
+# relative to where they lie.
+install_windows_nlohmann_json() {
+    local prefix="$1"
+    mkdir -p "$prefix/include" "$prefix/share/cmake" &&
+        cp -r /usr/include/nlohmann "$prefix/include/" &&
+        cp -r /usr/share/cmake/nlohmann_json "$prefix/share/cmake/"
+}
+
 # Builds the prefix unless this recipe's is already complete; prints its path last. The work
 # happens in a scratch folder beside it and the finished prefix is moved into place, so an
 # interrupted build never looks complete.
@@ -144,7 +153,8 @@ ensure_windows_prefix() {
             "$work/simdjson" >&2 &&
         build_windows_qt "$work/qtbase" "$work/build-qtbase" "$staging" >&2 &&
         build_windows_googletest "$work/build-googletest" "$staging" >&2 &&
-        build_windows_simdjson "$work/simdjson" "$work/build-simdjson" "$staging" >&2 ||
+        build_windows_simdjson "$work/simdjson" "$work/build-simdjson" "$staging" >&2 &&
+        install_windows_nlohmann_json "$staging" ||
         return 1
     echo "built in $((SECONDS - started)) s" >"$staging/.complete"
     rm -rf "$prefix"
