@@ -1,9 +1,9 @@
 # shellcheck shell=bash
 # Sourced by scripts/windows and scripts/test: the recipe of the libraries the Windows build
-# links, all from Debian's own sources, cross-compiled with mingw-w64 into one prefix:
-# qtbase (Core, Gui, Widgets, Network, Test), GoogleTest, simdjson and nlohmann-json's headers. The prefix is built once
-# per machine in the user's cache folder and again only when this file or the toolchain file
-# changes; TAVRIN_WINDOWS_PREFIX names one built elsewhere to use instead.
+# links, all from Debian's own sources, cross-compiled with mingw-w64 into one prefix: qtbase
+# (Core, Gui, Widgets, Network, Test), GoogleTest, simdjson and nlohmann-json's headers. The
+# prefix is built once per machine in the user's cache folder and again only when this file or
+# the toolchain file changes; TAVRIN_WINDOWS_PREFIX names one built elsewhere to use instead.
 
 QT_SOURCE_PACKAGE="qt6-base"
 QT_SOURCE_VERSION="6.4.2+dfsg-10"
