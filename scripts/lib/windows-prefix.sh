@@ -51,11 +51,12 @@ unpack_debian_source() {
     rm -rf "$downloads"
 }
 
-# qtbase for x86_64 Windows, shared release libraries, with Debian's Qt as the host tools (moc,
-# rcc, uic). Only the modules the app and its tests link are built; the image formats, zlib,
-# libpng, libjpeg, FreeType, HarfBuzz and PCRE2 are Qt's bundled copies, TLS is Windows' own
-# Schannel. The Windows platform plug-in links only with DirectWrite, which needs Direct2D
-# without its 1.1 interfaces on mingw-w64's headers.
+# qtbase for x86_64 Windows, shared release libraries optimised for size, with Debian's Qt as
+# the host tools (moc, rcc, uic). Only the modules the app and its tests link are built, without
+# the features they do not use; the image formats, zlib, libpng, libjpeg, FreeType, HarfBuzz and
+# PCRE2 are Qt's bundled copies, TLS is Windows' own Schannel. The Windows platform plug-in
+# links only with DirectWrite, which needs Direct2D without its 1.1 interfaces on mingw-w64's
+# headers.
 build_windows_qt() {
     local source="$1" build="$2" prefix="$3"
     cmake -S "$source" -B "$build" -G Ninja \
@@ -67,6 +68,7 @@ build_windows_qt() {
         -DBUILD_SHARED_LIBS=ON \
         -DQT_BUILD_EXAMPLES=OFF \
         -DQT_BUILD_TESTS=OFF \
+        -DFEATURE_optimize_size=ON \
         -DFEATURE_pkg_config=OFF \
         -DFEATURE_concurrent=OFF \
         -DFEATURE_dbus=OFF \
@@ -76,6 +78,11 @@ build_windows_qt() {
         -DFEATURE_xml=OFF \
         -DFEATURE_vulkan=OFF \
         -DFEATURE_androiddeployqt=OFF \
+        -DFEATURE_localserver=OFF \
+        -DFEATURE_networklistmanager=OFF \
+        -DFEATURE_textmarkdownreader=OFF \
+        -DFEATURE_textmarkdownwriter=OFF \
+        -DFEATURE_tuiotouch=OFF \
         -DFEATURE_openssl=OFF \
         -DFEATURE_schannel=ON \
         -DFEATURE_icu=OFF \
