@@ -1,0 +1,134 @@
+// A stand-in for the engine's Windows executable, for the tests under Wine, where no real
+// engine for Windows can be had. Put in tools\ as yt-dlp.exe, it answers as the engine does:
+// the analysis with the document in standin-document.json beside it, a download with progress
+// lines ending in CR LF and the output file, "-U" with the engine's up-to-date lines. A URL that
+// ends in "/hang" starts a download that never ends, with ffmpeg.exe running under it, so that
+// Cancel has a process tree to end. Every call's arguments are appended to standin-calls.txt
+// beside it, one JSON array a line.
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "standin_common.h"
+
+namespace {
+
+constexpr int PROGRESS_STEPS = 25;
+constexpr auto PROGRESS_PAUSE = std::chrono::milliseconds(120);
+constexpr int HANG_AT_STEP = 10;
+constexpr std::size_t OUTPUT_BYTES = 64 * 1024;
+
+std::optional<std::wstring> value_after(const std::vector<std::wstring>& arguments,
+                                        const std::wstring& option) {
+    for (std::size_t i = 0; i + 1 < arguments.size(); ++i)
+        if (arguments[i] == option)
+            return arguments[i + 1];
+    return std::nullopt;
+}
+
+bool has(const std::vector<std::wstring>& arguments, const std::wstring& option) {
+    for (const std::wstring& argument : arguments)
+        if (argument == option)
+            return true;
+    return false;
+}
+
+nlohmann::ordered_json read_document() {
+    std::ifstream file(own_folder() / L"standin-document.json", std::ios::binary);
+    return nlohmann::ordered_json::parse(file);
+}
+
+int answer_update() {
+    write_out("Latest version: stable@2026.08.19 from yt-dlp/yt-dlp\r\n"
+              "yt-dlp is up to date (stable@2026.08.19 from yt-dlp/yt-dlp)\r\n");
+    return 0;
+}
+
+int answer_analysis() {
+    const nlohmann::ordered_json document = read_document();
+    const std::string title = document.value("title", std::string("video"));
+    write_out(nlohmann::json(title + ".mp4").dump() + "\r\n" + document.dump() + "\r\n");
+    return 0;
+}
+
+// Starts ffmpeg.exe from the folder the app named, as the engine does to merge, and leaves it
+// running: Cancel must end it together with the engine.
+void start_endless_ffmpeg(const std::vector<std::wstring>& arguments) {
+    const std::filesystem::path folder =
+        value_after(arguments, L"--ffmpeg-location").value_or(own_folder().wstring());
+    std::wstring command = L"\"" + (folder / L"ffmpeg.exe").wstring() +
+                           L"\" -hide_banner -i standin://hang -c copy hang.mp4";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                       nullptr, nullptr, &startup, &process)) {
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+}
+
+int answer_download(const std::vector<std::wstring>& arguments) {
+    const nlohmann::ordered_json document = read_document();
+    const std::string title = document.value("title", std::string("video"));
+    const std::filesystem::path folder = value_after(arguments, L"--paths").value_or(L".");
+    const std::filesystem::path output = folder / from_utf8(title + ".mp4");
+    const bool hang = arguments.back().ends_with(L"/hang");
+    write_out("[standin] Extracting URL: " + to_utf8(arguments.back()) + "\r\n");
+    write_out("[info] " + document.value("id", std::string("standin")) +
+              ": Downloading 1 format(s): " +
+              to_utf8(value_after(arguments, L"-f").value_or(L"best")) + "\r\n");
+    write_out("[download] Destination: " + to_utf8(output.wstring()) + "\r\n");
+    for (int step = 0; step <= PROGRESS_STEPS; ++step) {
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "[download] %5.1f%% of    1.50MiB at    2.00MiB/s ETA 00:%02d\r\n",
+                      100.0 * step / PROGRESS_STEPS, PROGRESS_STEPS - step);
+        write_out(line);
+        if (hang && step == HANG_AT_STEP) {
+            start_endless_ffmpeg(arguments);
+            for (;;)
+                std::this_thread::sleep_for(std::chrono::hours(1));
+        }
+        std::this_thread::sleep_for(PROGRESS_PAUSE);
+    }
+    write_out("[Merger] Merging formats into \"" + to_utf8(output.wstring()) + "\"\r\n");
+    std::ofstream file(output, std::ios::binary | std::ios::trunc);
+    const std::string bytes(OUTPUT_BYTES, '\0');
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return file ? 0 : 1;
+}
+
+} // namespace
+
+int main() {
+    const std::vector<std::wstring> arguments = command_line_arguments();
+    record_call(L"standin-calls.txt", arguments);
+    try {
+        if (has(arguments, L"-U"))
+            return answer_update();
+        if (has(arguments, L"--version")) {
+            write_out("2026.08.19\r\n");
+            return 0;
+        }
+        if (has(arguments, L"--dump-single-json"))
+            return answer_analysis();
+        if (arguments.size() > 1)
+            return answer_download(arguments);
+    } catch (const std::exception& error) {
+        write_error(std::string("ERROR: ") + error.what() + "\r\n");
+        return 1;
+    }
+    write_error("Usage: yt-dlp [OPTIONS] URL [URL...]\r\n");
+    return 2;
+}
