@@ -8,18 +8,37 @@
 # at build time and links to the muxer found at configure time (empty on Windows, where they
 # are shipped); "debian", installed only into the Debian package, holds the same engine, links
 # tools/ to the muxer of the package it depends on and adds the menu entry, the menu icons and
-# the command; "installed", also only in the Debian package, is the marker that keeps each
-# user's settings and tools in that user's folders, since under /opt only root may write.
-# Without it the directory is portable:
+# the command, with the package's documents and metadata (debian_metadata.cmake);
+# "installed", also only in the Debian package, is the marker that keeps each user's settings
+# and tools in that user's folders, since under /opt only root may write. Without it the
+# directory is portable:
 #   cmake --install build --prefix DIR --component installed    makes DIR an installed layout
+include(${CMAKE_CURRENT_LIST_DIR}/publisher_config.cmake)
+
 set(TAVRIN_PACKAGE_NAME tavrin-video-downloader)
 set(TAVRIN_DEB_APP_DIR /opt/${TAVRIN_PACKAGE_NAME})
+set(TAVRIN_SUMMARY "Desktop front-end for yt-dlp that saves online videos as MP4")
+set(TAVRIN_SUMMARY_JA "オンライン動画を MP4 で保存する yt-dlp のデスクトップフロントエンド")
+# Stand-ins in the example.org domain until the publisher has its own: the contact address,
+# the AppStream id (that domain reversed) and where software centres fetch the screenshot.
+set(TAVRIN_MAINTAINER "Tavrin Software <tavrin-video-downloader@example.org>" CACHE STRING
+    "The packages' maintainer: a name and a contact address")
+set(TAVRIN_APPSTREAM_ID org.example.tavrin_video_downloader CACHE STRING
+    "The AppStream component id, the reversed domain of the publisher")
+set(TAVRIN_SCREENSHOT_URL "https://example.org/tavrin-video-downloader/main-window.png"
+    CACHE STRING "The screenshot that software centres show")
+set(TAVRIN_APP_CONFIG "" CACHE FILEPATH
+    "The publisher's app_config.json, shipped beside the executable (empty: none)")
+tavrin_publisher_addresses("${TAVRIN_APP_CONFIG}" TAVRIN_HOMEPAGE TAVRIN_SUPPORT_URL)
 
 # Only the system's libraries are linked: no RPATH that would point outside the directory.
 set_target_properties(tavrin-video-downloader PROPERTIES INSTALL_RPATH "")
 install(TARGETS tavrin-video-downloader RUNTIME DESTINATION . COMPONENT app)
 install(FILES ${tavrin_icon} DESTINATION assets COMPONENT app)
 install(FILES ${tavrin_license_files} DESTINATION licenses COMPONENT app)
+if(TAVRIN_APP_CONFIG)
+    install(FILES ${TAVRIN_APP_CONFIG} DESTINATION . RENAME app_config.json COMPONENT app)
+endif()
 
 set(tavrin_layout_marker ${CMAKE_BINARY_DIR}/installed_layout)
 file(WRITE ${tavrin_layout_marker}
@@ -51,7 +70,7 @@ if(UNIX AND NOT APPLE)
     install(FILES ${deb_dir}/${TAVRIN_PACKAGE_NAME}
         DESTINATION /usr/bin COMPONENT debian EXCLUDE_FROM_ALL)
 
-    configure_file(${CMAKE_CURRENT_LIST_DIR}/${TAVRIN_PACKAGE_NAME}.desktop.in
+    configure_file(${CMAKE_SOURCE_DIR}/packaging/${TAVRIN_PACKAGE_NAME}.desktop.in
         ${deb_dir}/${TAVRIN_PACKAGE_NAME}.desktop @ONLY)
     install(FILES ${deb_dir}/${TAVRIN_PACKAGE_NAME}.desktop
         DESTINATION /usr/share/applications COMPONENT debian EXCLUDE_FROM_ALL)
@@ -78,12 +97,25 @@ if(UNIX AND NOT APPLE)
             RENAME ${TAVRIN_PACKAGE_NAME}.png
             COMPONENT debian EXCLUDE_FROM_ALL)
     endforeach()
+
+    include(${CMAKE_CURRENT_LIST_DIR}/debian_metadata.cmake)
 endif()
 
 set(CPACK_PACKAGE_NAME ${TAVRIN_PACKAGE_NAME})
 set(CPACK_PACKAGE_VENDOR "Tavrin Software")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Desktop front-end for yt-dlp")
-set(CPACK_PACKAGE_CONTACT "Tavrin Software")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${TAVRIN_SUMMARY}")
+# Lines as the control file shows them, none longer than 79 characters; an empty line parts
+# two paragraphs.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+    "Tavrin Video Downloader saves one online video at a time as an MP4 file."
+    "Paste a link: it shows the video's title, uploader, duration and thumbnail,"
+    "and lists its formats ranked by quality, each with an estimated size."
+    "yt-dlp downloads the chosen format and FFmpeg joins its streams."
+    ""
+    "The interface is in English and Japanese. yt-dlp ships inside the package as"
+    "one file, which updates itself in each user's copy at most once a day;"
+    "ffmpeg and ffprobe come from Debian's ffmpeg package.")
+set(CPACK_PACKAGE_CONTACT "${TAVRIN_MAINTAINER}")
 set(CPACK_STRIP_FILES ON)
 if(WIN32)
     set(CPACK_GENERATOR ZIP)
@@ -99,6 +131,7 @@ set(CPACK_TAVRIN_DEB_APP_DIR ${TAVRIN_DEB_APP_DIR})
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TAVRIN_HOMEPAGE}")
 # The engine is a Python program of its own; the modules it uses when present are those Debian's
 # yt-dlp package pulls in.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "python3 (>= 3.10), ffmpeg")
