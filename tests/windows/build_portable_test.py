@@ -1,6 +1,7 @@
 """Runs build_portable.bat under Wine against release servers of the test's own on 127.0.0.1.
 
     build_portable_test.py --bat BAT --standin-dir DIR --wine-run WINE_RUN --work-dir DIR
+                           [--case NAME]
 
 Wine has no curl.exe or tar.exe and its certutil.exe does nothing, so the copy of the script
 under test runs the stand-ins of DIR (standin_curl.exe, standin_tar.exe, standin_certutil.exe)
@@ -8,6 +9,7 @@ in their place, and fetches from a local server laid out like the two GitHub rel
 set lines of those addresses and tools at the script's top are rewritten. The portable folder's
 path and the scratch folder's (TEMP) hold a space and Japanese characters, and the script is
 started from another working folder. TAVRIN_WINE_PREFIX names the Wine prefix (see wine-run).
+With --case, only the case of that name runs.
 """
 
 import argparse
@@ -49,6 +51,7 @@ def parse_arguments():
     parser.add_argument("--standin-dir", required=True, help="folder of the stand-in programs")
     parser.add_argument("--wine-run", required=True, help="tests/windows/wine-run")
     parser.add_argument("--work-dir", required=True, help="a folder this test may empty and use")
+    parser.add_argument("--case", choices=[case.__name__ for case in CASES])
     return parser.parse_args()
 
 
@@ -78,9 +81,10 @@ def ffmpeg_zip(files):
 
 class Release:
     """One build of the three tools and the two releases that publish it; `label` makes each
-    build's bytes its own."""
+    build's bytes its own. With `binary_mode`, the lists name the files as sha256sum -b does,
+    "*NAME"."""
 
-    def __init__(self, label, zip_files=None):
+    def __init__(self, label, zip_files=None, binary_mode=False):
         self.tools = {
             "yt-dlp.exe": f"MZ yt-dlp {label}\n".encode() + os.urandom(300_000),
             "ffmpeg.exe": f"MZ ffmpeg {label}\n".encode() + os.urandom(200_000),
@@ -96,15 +100,16 @@ class Release:
             }
         self.zip = ffmpeg_zip(zip_files)
         # The lists also name the release's other files, whose names begin alike.
+        mode = " *" if binary_mode else "  "
         self.ytdlp_sums = (
-            f"{sha256(b'zipapp')}  yt-dlp\n"
-            f"{sha256(self.tools['yt-dlp.exe'])}  yt-dlp.exe\n"
-            f"{sha256(b'x86')}  yt-dlp_x86.exe\n"
+            f"{sha256(b'zipapp')}{mode}yt-dlp\n"
+            f"{sha256(self.tools['yt-dlp.exe'])}{mode}yt-dlp.exe\n"
+            f"{sha256(b'x86')}{mode}yt-dlp_x86.exe\n"
         )
         self.ffmpeg_sums = (
-            f"{sha256(b'linux')}  ffmpeg-master-latest-linux64-gpl.tar.xz\n"
-            f"{sha256(self.zip)}  {FFMPEG_ZIP}\n"
-            f"{sha256(b'shared')}  ffmpeg-master-latest-win64-gpl-shared.zip\n"
+            f"{sha256(b'linux')}{mode}ffmpeg-master-latest-linux64-gpl.tar.xz\n"
+            f"{sha256(self.zip)}{mode}{FFMPEG_ZIP}\n"
+            f"{sha256(b'shared')}{mode}ffmpeg-master-latest-win64-gpl-shared.zip\n"
         )
 
     def routes(self):
@@ -294,7 +299,9 @@ class Bench:
             stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL,
         )
-        check(self.server.held.wait(RUN_TIMEOUT), f"{program} never reached the server")
+        if not self.server.held.wait(RUN_TIMEOUT):
+            process.kill()
+            check(False, f"{program} never reached the server")
 
         def end():
             self.server.release_hold.set()
@@ -324,14 +331,14 @@ def check_filled(folder, release, lines, exit_code, readme=True):
 
 
 def fills_and_replaces(bench):
-    """An empty tools folder is filled; a second run replaces all three with a newer build; a
-    missing tools folder is made."""
+    """An empty tools folder is filled; a second run replaces all three with a newer build,
+    listed as sha256sum -b lists; a missing tools folder is made."""
     # cmd /c takes a quoted path with & or ( in it apart, however the script is written; Explorer
     # starts it as cmd /c ""path" ", which Wine's command line cannot carry.
     folder = bench.portable_folder({}, special=False)
     first = Release("first")
     bench.server.routes = first.routes()
-    # Started as Explorer starts it, straight through cmd /c, with the prefix's own TEMP.
+    # Started straight through cmd /c, as a double-click starts it, with the prefix's own TEMP.
     prefix_temp = os.path.join(os.environ["TAVRIN_WINE_PREFIX"], "drive_c", "users", "*", "Temp")
     scratch_before = set(glob.glob(os.path.join(prefix_temp, "tavrin-build-portable-*")))
     exit_code, lines = bench.run(folder, through_launcher=False)
@@ -340,7 +347,7 @@ def fills_and_replaces(bench):
     check(scratch_after <= scratch_before,
           f"the scratch folder was left in the prefix's TEMP: {scratch_after - scratch_before}")
 
-    second = Release("second")
+    second = Release("second", binary_mode=True)
     bench.server.routes = second.routes()
     exit_code, lines = bench.run(folder)
     check_filled(folder, second, lines, exit_code)
@@ -351,7 +358,8 @@ def fills_and_replaces(bench):
 
 
 def failure_cases(base):
-    """(name, how the server or the release is spoiled, the error line)."""
+    """(name, how the server or the release is spoiled, the error line, whether the portable
+    folder has a filled tools folder or none)."""
     ytdlp, ffmpeg = base + YTDLP_PATH, base + FFMPEG_PATH
 
     def missing(path):
@@ -366,29 +374,37 @@ def failure_cases(base):
     return [
         ("yt-dlp.exe differs from its SHA-256",
          spoiled("/objects/yt-dlp.exe", b"MZ not the published yt-dlp"),
-         "ERROR: yt-dlp.exe does not match the SHA-256 that SHA2-256SUMS lists for it."),
+         "ERROR: yt-dlp.exe does not match the SHA-256 that SHA2-256SUMS lists for it.",
+         True),
         ("the archive differs from its SHA-256",
          spoiled(f"{FFMPEG_PATH}/{FFMPEG_ZIP}", ffmpeg_zip({"bin/ffmpeg.exe": b"MZ other"})),
-         f"ERROR: {FFMPEG_ZIP} does not match the SHA-256 that checksums.sha256 lists for it."),
+         f"ERROR: {FFMPEG_ZIP} does not match the SHA-256 that checksums.sha256 lists for it.",
+         True),
         ("SHA2-256SUMS is not found", missing(f"{YTDLP_PATH}/SHA2-256SUMS"),
          f"ERROR: Could not download SHA2-256SUMS from {ytdlp}/SHA2-256SUMS "
-         "(curl exit code 22)."),
+         "(curl exit code 22).",
+         False),
         ("yt-dlp.exe is not found", missing("/objects/yt-dlp.exe"),
-         f"ERROR: Could not download yt-dlp.exe from {ytdlp}/yt-dlp.exe (curl exit code 22)."),
+         f"ERROR: Could not download yt-dlp.exe from {ytdlp}/yt-dlp.exe (curl exit code 22).",
+         True),
         ("checksums.sha256 is not found", missing(f"{FFMPEG_PATH}/checksums.sha256"),
          f"ERROR: Could not download checksums.sha256 from {ffmpeg}/checksums.sha256 "
-         "(curl exit code 22)."),
+         "(curl exit code 22).",
+         True),
         ("the archive is not found", missing(f"{FFMPEG_PATH}/{FFMPEG_ZIP}"),
          f"ERROR: Could not download {FFMPEG_ZIP} from {ffmpeg}/{FFMPEG_ZIP} "
-         "(curl exit code 22)."),
+         "(curl exit code 22).",
+         True),
         ("SHA2-256SUMS lists only names that begin like yt-dlp.exe",
          lambda release, routes: routes.update({f"{YTDLP_PATH}/SHA2-256SUMS": (200, (
              f"{sha256(release.tools['yt-dlp.exe'])}  yt-dlp.exe.zip\n"
              f"{sha256(release.tools['yt-dlp.exe'])}  yt-dlp_x86.exe\n").encode(), {})}),
-         "ERROR: SHA2-256SUMS lists no SHA-256 for yt-dlp.exe."),
+         "ERROR: SHA2-256SUMS lists no SHA-256 for yt-dlp.exe.",
+         True),
         ("SHA2-256SUMS lists a command for yt-dlp.exe",
          listing(b"&echo.INJECTED&  yt-dlp.exe\n"),
-         "ERROR: yt-dlp.exe does not match the SHA-256 that SHA2-256SUMS lists for it."),
+         "ERROR: yt-dlp.exe does not match the SHA-256 that SHA2-256SUMS lists for it.",
+         True),
     ]
 
 
@@ -420,14 +436,13 @@ def check_unchanged(folder, before, lines, exit_code, error_line, extra="", time
 def failures_leave_tools_alone(bench):
     """Every failure before placing leaves a filled tools folder, or its absence, as it was."""
     old = Release("old")
-    for index, (name, spoil, error_line) in enumerate(failure_cases(bench.server.base)):
+    for name, spoil, error_line, with_tools in failure_cases(bench.server.base):
         print(f"case: {name}", flush=True)
         release = Release(name)
         routes = release.routes()
         spoil(release, routes)
         bench.server.routes = routes
-        # One case finds no tools folder at all, which must stay absent.
-        folder = bench.portable_folder(None if index == 2 else old.tools)
+        folder = bench.portable_folder(old.tools if with_tools else None)
         before = snapshot(os.path.join(folder, "tools"))
         exit_code, lines = bench.run(folder)
         check_unchanged(folder, before, lines, exit_code, error_line, f" when {name}")
@@ -449,7 +464,8 @@ def running_tool_is_put_back(bench):
     """ffprobe.exe is running, so it cannot be replaced: yt-dlp.exe and ffmpeg.exe, already
     replaced by then, get their old bytes back."""
     old = Release("old")
-    running = open(os.path.join(bench.arguments.standin_dir, "standin_curl.exe"), "rb").read()
+    with open(os.path.join(bench.arguments.standin_dir, "standin_curl.exe"), "rb") as file:
+        running = file.read()
     folder = bench.portable_folder({**old.tools, "ffprobe.exe": running})
     bench.server.routes = Release("new").routes()
     end = bench.hold_running(os.path.join(folder, "tools", "ffprobe.exe"))
@@ -466,8 +482,8 @@ def running_tool_is_put_back(bench):
     for name in ("yt-dlp.exe", "ffmpeg.exe"):
         line = f"Put back the previous tools\\{name}."
         check(line in lines, f'the output has no line "{line}"')
-    check(not any("ffprobe.exe." in line and "Put back" in line for line in lines),
-          "the running ffprobe.exe was reported as put back")
+    check("Put back the previous tools\\ffprobe.exe." not in lines,
+          "the running ffprobe.exe, which was never replaced, was reported as put back")
 
 
 CASES = (fills_and_replaces, failures_leave_tools_alone, running_tool_is_put_back)
@@ -484,9 +500,8 @@ def main():
     except CheckFailed as failure:
         print(f"FAIL: {failure}", flush=True)
         return 1
-    only = os.environ.get("BUILD_PORTABLE_CASE")
     for case in CASES:
-        if only and case.__name__ != only:
+        if arguments.case and case.__name__ != arguments.case:
             continue
         print(f"=== {case.__name__}: {case.__doc__.split(chr(10))[0]}", flush=True)
         try:

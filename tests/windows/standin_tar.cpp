@@ -1,8 +1,8 @@
 // Stands in for Windows' own tar.exe (bsdtar), which Wine does not have, in the test of
 // build_portable.bat: "-x -f ARCHIVE -C FOLDER" extracts a zip archive whole into an existing
-// folder. The test makes its archive with Python's zipfile, so stored entries are enough; a
-// compressed entry, a damaged archive, a bad CRC or a name that climbs out of the folder is an
-// error, as it is for bsdtar.
+// folder. The test makes its archive with Python's zipfile, so stored entries are enough and a
+// compressed one is refused; a damaged archive, a bad CRC or a name that climbs out of the folder
+// is an error, as it is for bsdtar.
 #include <algorithm>
 #include <array>
 #include <cstdint>
