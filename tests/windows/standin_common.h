@@ -1,10 +1,8 @@
 #pragma once
 
-// What the stand-in tools for Windows share: their arguments as Windows hands them over, their
-// own folder, output written as UTF-8 bytes, and the record of each call.
+// What the stand-ins for the engine and the muxer share: their own folder, output written as
+// bytes, and the record of each call beside them.
 #include <windows.h>
-
-#include <shellapi.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,37 +11,13 @@
 
 #include <nlohmann/json.hpp>
 
-inline std::string to_utf8(const std::wstring& text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
-                        size, nullptr, nullptr);
-    return bytes;
-}
-
-inline std::wstring from_utf8(const std::string& bytes) {
-    const int size = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()),
-                                         nullptr, 0);
-    std::wstring text(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(),
-                        size);
-    return text;
-}
-
-// The program's own path first, as the C runtime's argv would have it, but in UTF-16.
-inline std::vector<std::wstring> command_line_arguments() {
-    int count = 0;
-    wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
-    std::vector<std::wstring> arguments(words, words + count);
-    LocalFree(words);
-    return arguments;
-}
+#include "standin_text.h"
 
 inline std::filesystem::path own_folder() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        const DWORD length =
+            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (length < path.size()) {
             path.resize(length);
             return std::filesystem::path(path).parent_path();
@@ -66,10 +40,11 @@ inline void write_error(const std::string& bytes) {
     write_to(STD_ERROR_HANDLE, bytes);
 }
 
-// Appends the arguments after the program's path to `log_name` beside the program.
+// Appends the arguments after the program's path to `log_name` beside the program, as one JSON
+// array a line.
 inline void record_call(const wchar_t* log_name, const std::vector<std::wstring>& arguments) {
     nlohmann::json line = nlohmann::json::array();
     for (std::size_t i = 1; i < arguments.size(); ++i)
-        line.push_back(to_utf8(arguments[i]));
+        line.push_back(standin_narrow(arguments[i]));
     std::ofstream(own_folder() / log_name, std::ios::binary | std::ios::app) << line.dump() << '\n';
 }

@@ -82,13 +82,13 @@ int answer_download(const std::vector<std::wstring>& arguments) {
     const nlohmann::ordered_json document = read_document();
     const std::string title = document.value("title", std::string("video"));
     const std::filesystem::path folder = value_after(arguments, L"--paths").value_or(L".");
-    const std::filesystem::path output = folder / from_utf8(title + ".mp4");
+    const std::filesystem::path output = folder / standin_widen(title + ".mp4");
     const bool hang = arguments.back().ends_with(L"/hang");
-    write_out("[standin] Extracting URL: " + to_utf8(arguments.back()) + "\r\n");
+    write_out("[standin] Extracting URL: " + standin_narrow(arguments.back()) + "\r\n");
     write_out("[info] " + document.value("id", std::string("standin")) +
               ": Downloading 1 format(s): " +
-              to_utf8(value_after(arguments, L"-f").value_or(L"best")) + "\r\n");
-    write_out("[download] Destination: " + to_utf8(output.wstring()) + "\r\n");
+              standin_narrow(value_after(arguments, L"-f").value_or(L"best")) + "\r\n");
+    write_out("[download] Destination: " + standin_narrow(output.wstring()) + "\r\n");
     for (int step = 0; step <= PROGRESS_STEPS; ++step) {
         char line[160];
         std::snprintf(line, sizeof line,
@@ -102,7 +102,7 @@ int answer_download(const std::vector<std::wstring>& arguments) {
         }
         std::this_thread::sleep_for(PROGRESS_PAUSE);
     }
-    write_out("[Merger] Merging formats into \"" + to_utf8(output.wstring()) + "\"\r\n");
+    write_out("[Merger] Merging formats into \"" + standin_narrow(output.wstring()) + "\"\r\n");
     std::ofstream file(output, std::ios::binary | std::ios::trunc);
     const std::string bytes(OUTPUT_BYTES, '\0');
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -111,8 +111,8 @@ int answer_download(const std::vector<std::wstring>& arguments) {
 
 } // namespace
 
-int main() {
-    const std::vector<std::wstring> arguments = command_line_arguments();
+int wmain(int argc, wchar_t* argv[]) {
+    const std::vector<std::wstring> arguments(argv, argv + argc);
     record_call(L"standin-calls.txt", arguments);
     try {
         if (has(arguments, L"-U"))

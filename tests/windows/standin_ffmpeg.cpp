@@ -11,8 +11,8 @@
 
 #include "standin_common.h"
 
-int main() {
-    const std::vector<std::wstring> arguments = command_line_arguments();
+int wmain(int argc, wchar_t* argv[]) {
+    const std::vector<std::wstring> arguments(argv, argv + argc);
     record_call(L"standin-ffmpeg-calls.txt", arguments);
     std::wstring input;
     for (std::size_t i = 1; i + 1 < arguments.size(); ++i)
@@ -29,7 +29,7 @@ int main() {
     std::filesystem::copy_file(input, arguments.back(),
                                std::filesystem::copy_options::overwrite_existing, error);
     if (error) {
-        write_error(to_utf8(input) + ": " + error.message() + "\r\n");
+        write_error(standin_narrow(input) + ": " + error.message() + "\r\n");
         return 1;
     }
     return 0;
