@@ -28,10 +28,18 @@ QStringList column(const QTreeWidget* tree, int index) {
     return texts;
 }
 
-// The audio bit rate of the document's format at `index`, as an audio row shows it.
-QString kbps(const nlohmann::ordered_json& document, std::size_t index) {
-    const double abr = document["formats"][index].value("abr", 0.0);
-    return QString::number(std::llround(abr)) + u" kbps";
+// The document's format `id`; the engine lists them in an order of its own.
+nlohmann::ordered_json format_of(const nlohmann::ordered_json& document, QLatin1StringView id) {
+    for (const nlohmann::ordered_json& format : document["formats"])
+        if (format.value("format_id", std::string()) ==
+            std::string(id.data(), std::size_t(id.size())))
+            return format;
+    return {};
+}
+
+// The audio bit rate of the document's format `id`, as an audio row shows it.
+QString kbps(const nlohmann::ordered_json& document, QLatin1StringView id) {
+    return QString::number(std::llround(format_of(document, id).value("abr", 0.0))) + u" kbps";
 }
 
 // The real engine and ffmpeg against the test bench, in a scratch application directory.
@@ -80,7 +88,8 @@ TEST_F(AnalysisFlow, PastedUrlShowsTheVideoTheRankedListAndTheThumbnail) {
                            TESTBENCH_H264_144, TESTBENCH_AAC}));
     EXPECT_EQ(column(app->format_tree, 0), QStringList({u"426×240"_s, u"426×240"_s, u"256×144"_s,
                                                         u"256×144"_s, u"Audio only"_s}));
-    EXPECT_EQ(column(app->format_tree, 2).last(), u"AAC / " + kbps(*app->video_info, 4));
+    EXPECT_EQ(column(app->format_tree, 2).last(),
+              QString(u"AAC / " + kbps(*app->video_info, TESTBENCH_AAC)));
     ASSERT_TRUE(app->_selected_format());
     EXPECT_EQ(app->_selected_format()->format_id, TESTBENCH_VP9_240);
     EXPECT_TRUE(app->download_btn->isEnabled());
@@ -114,9 +123,9 @@ TEST_F(AnalysisFlow, APageWithSoundAloneListsItsAudioRows) {
     EXPECT_EQ(column(app->format_tree, 1), QStringList({u"-"_s, u"-"_s}));
     ASSERT_TRUE(app->video_info);
     EXPECT_EQ(column(app->format_tree, 2),
-              QStringList({u"AAC / " + kbps(*app->video_info, 0), u"MP3"_s}));
+              QStringList({u"AAC / " + kbps(*app->video_info, TESTBENCH_AAC), u"MP3"_s}));
     EXPECT_EQ(column(app->format_tree, 3), QStringList({u"m4a"_s, u"mp3"_s}));
-    const qint64 aac_size = (*app->video_info)["formats"][0].value("filesize", qint64(0));
+    const qint64 aac_size = format_of(*app->video_info, TESTBENCH_AAC).value("filesize", qint64(0));
     EXPECT_EQ(column(app->format_tree, 4),
               QStringList({human_size(static_cast<double>(aac_size)), u"Unknown"_s}));
     ASSERT_TRUE(app->_selected_format());
@@ -138,7 +147,7 @@ TEST_F(AnalysisFlow, AudioRowsInAJapaneseWindow) {
     EXPECT_EQ(column(japanese->format_tree, 0), QStringList{u"音声のみ"_s});
     ASSERT_TRUE(japanese->video_info);
     EXPECT_EQ(column(japanese->format_tree, 2),
-              QStringList{u"Opus / " + kbps(*japanese->video_info, 0)});
+              QStringList{u"Opus / " + kbps(*japanese->video_info, TESTBENCH_OPUS)});
     EXPECT_EQ(column(japanese->format_tree, 5), QStringList{TESTBENCH_OPUS});
     EXPECT_TRUE(japanese->download_btn->isEnabled());
 }

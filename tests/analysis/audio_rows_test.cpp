@@ -156,8 +156,9 @@ TEST(AudioRows, WhichFormatsAreAudioRows) {
             std::string(R"({"duration": 10, "formats": [)") + c.format + "]}";
         const std::vector<FormatItem> list = list_of(document.c_str());
         ASSERT_EQ(list.size(), c.row ? 1U : 0U) << c.format;
-        if (c.row)
+        if (c.row) {
             EXPECT_TRUE(list[0].audio_only) << c.format;
+        }
     }
 }
 

@@ -7,7 +7,7 @@
 
 // A video page: storyboards, video-only streams in two codecs, one stream with both, and
 // audio-only streams in AAC and Opus, two of them equal in bit rate.
-inline constexpr const char *VIDEO_PAGE = R"({
+inline constexpr const char *VIDEO_PAGE = R"json({
   "id": "vPage01", "title": "Band - Song (Official Video)",
                             "uploader" : "Band",
                             "duration" : 240,
@@ -202,11 +202,11 @@ inline constexpr const char *VIDEO_PAGE = R"({
                                     "resolution" : "1280x720"
                                 }
                             ]
-})";
+})json";
 
 // A music track as Debian's 2023 engine prints it: audio streams without a codec name, with a
 // bit rate but no size.
-inline constexpr const char* MUSIC_TRACK_2023 = R"({
+inline constexpr const char* MUSIC_TRACK_2023 = R"json({
   "id": "1234567890", "title": "Night Drive", "uploader": "Some Artist", "duration": 183.4,
   "extractor_key": "Soundcloud", "ext": "mp3",
   "formats": [
@@ -220,11 +220,11 @@ inline constexpr const char* MUSIC_TRACK_2023 = R"({
      "format_id": "http_mp3_128", "protocol": "http", "vcodec": "none",
      "resolution": "audio only"}
   ]
-})";
+})json";
 
 // The same kind of track as today's engine prints it: codec names, total bit rates and
 // approximate sizes filled in, and the uploader's original file, whose only figure is its size.
-inline constexpr const char* MUSIC_TRACK = R"({
+inline constexpr const char* MUSIC_TRACK = R"json({
   "id": "1234567890", "title": "Night Drive", "uploader": "Some Artist", "duration": 183.4,
   "extractor_key": "Soundcloud", "ext": "wav",
   "formats": [
@@ -250,11 +250,11 @@ inline constexpr const char* MUSIC_TRACK = R"({
      "vbr": 0, "abr": null, "tbr": null, "protocol": "https", "audio_ext": "wav",
      "video_ext": "none", "resolution": "audio only"}
   ]
-})";
+})json";
 
 // A podcast episode as today's engine prints it: the site gives only the MP3's address, so no
 // format names a video codec and the engine names the audio codec after the file's extension.
-inline constexpr const char* PODCAST_EPISODE = R"({
+inline constexpr const char* PODCAST_EPISODE = R"json({
   "id": "6385796", "title": "The Podcast - Developing a Growth Mindset", "duration": 834.0,
   "thumbnail": "https://assets.example/item/6385796.jpg", "extractor_key": "Libsyn",
   "ext": "mp3",
@@ -267,4 +267,4 @@ inline constexpr const char* PODCAST_EPISODE = R"({
      "acodec": "mp3", "protocol": "https", "vbr": null, "abr": null, "tbr": null,
      "filesize_approx": null, "audio_ext": "none", "video_ext": "mp3", "resolution": null}
   ]
-})";
+})json";

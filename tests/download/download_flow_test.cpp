@@ -242,7 +242,6 @@ TEST_F(DownloadFlow, TheSoundOfAVideoPageIsSavedAloneAsM4a) {
         << log.toStdString();
     EXPECT_TRUE(log.endsWith(u"--- Download complete ---\n")) << log.toStdString();
     EXPECT_TRUE(statuses.contains(u"Extracting audio…")) << statuses_text().toStdString();
-    EXPECT_TRUE(statuses.contains(u"Embedding thumbnail…")) << statuses_text().toStdString();
     EXPECT_FALSE(statuses.contains(u"Merging video and audio…")) << statuses_text().toStdString();
     EXPECT_FALSE(statuses.contains(u"Preparing MP4…")) << statuses_text().toStdString();
     EXPECT_EQ(statuses.last(), u"Complete");

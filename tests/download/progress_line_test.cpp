@@ -69,8 +69,9 @@ TEST(ProgressLine, AudioExtractionIsAPhaseOfAudioRunsOnly) {
     for (const Case& c : cases) {
         const QString line = QString::fromUtf8(c.line);
         EXPECT_EQ(audio_phase_key(line), c.audio_key) << c.line;
-        if (c.audio_key == QStringLiteral("extracting"))
+        if (c.audio_key == QStringLiteral("extracting")) {
             EXPECT_EQ(phase_key(line), std::nullopt) << c.line;
+        }
     }
 }
 
