@@ -7,7 +7,7 @@
 
 // A video page: storyboards, video-only streams in two codecs, one stream with both, and
 // audio-only streams in AAC and Opus, two of them equal in bit rate.
-inline constexpr const char *VIDEO_PAGE = R"json({
+inline constexpr const char* VIDEO_PAGE = R"json({
   "id": "vPage01", "title": "Band - Song (Official Video)",
                             "uploader" : "Band",
                             "duration" : 240,
