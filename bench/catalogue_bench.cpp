@@ -1,5 +1,6 @@
-// The format catalogue against the JSON parse it follows, and the analysis worker's whole
-// handling of the engine's answer against the engine's own time for the same document.
+// The format list (the catalogue and its audio rows) against the JSON parse it follows, and the
+// analysis worker's whole handling of the engine's answer against the engine's own time for the
+// same document.
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -53,7 +54,7 @@ void parse_alone(benchmark::State& state) {
 void parse_and_catalogue(benchmark::State& state) {
     for (auto _ : state) {
         Json document = parse_engine_answer(document_bytes());
-        std::vector<FormatItem> catalogue = prepare_formats(document, unknown_text());
+        std::vector<FormatItem> catalogue = prepare_format_list(document, unknown_text());
         benchmark::DoNotOptimize(catalogue);
     }
 }
@@ -79,7 +80,7 @@ struct Handled {
 
 Handled handle_answer(const QByteArray& standard_output) {
     Json document = read_analysis_answer(standard_output);
-    std::vector<FormatItem> catalogue = prepare_formats(document, unknown_text());
+    std::vector<FormatItem> catalogue = prepare_format_list(document, unknown_text());
     return {std::move(document), std::move(catalogue)};
 }
 

@@ -22,8 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz_check(*percent >= 0.0 && !std::isnan(*percent), "a percentage is a number >= 0");
         fuzz_check(!one_decimal(*percent).isEmpty(), "the status line shows the percentage");
     }
-    if (const std::optional<QString> phase = phase_key(trimmed))
+    const std::optional<QString> phase = phase_key(trimmed);
+    if (phase)
         fuzz_check(*phase == u"merging" || *phase == u"embedding" || *phase == u"remux",
                    "a phase is one of the catalogue's keys");
+    const std::optional<QString> audio_phase = audio_phase_key(trimmed);
+    fuzz_check(phase ? audio_phase == phase : !audio_phase || *audio_phase == u"extracting",
+               "a run of the sound alone adds only the audio extraction, after the others");
     return 0;
 }

@@ -1,5 +1,6 @@
 // The engine's video information document as the analysis reads it: parsed by its own reader,
-// ranked into the format catalogue, and turned into the rows of the list; and, with the name
+// ranked into the format catalogue, followed by the audio rows, and turned into the rows of the
+// list; and, with the name
 // line the engine prints before it, the file name the overwrite question asks about.
 
 #include <set>
@@ -33,13 +34,45 @@ void check_catalogue(const std::vector<FormatItem>& catalogue) {
             "one row per group key");
         if (i > 0)
             fuzz_check(!(rank(catalogue[i - 1]) < rank(item)), "rows are in ranking order");
-        fuzz_check(format_row_texts(item, QStringLiteral("Unknown")).size() == 6,
+        fuzz_check(format_row_texts(item, QStringLiteral("Unknown"), QStringLiteral("Audio only"))
+                           .size() == 6,
                    "six column texts");
     }
     const std::optional<std::size_t> preferred = preferred_row(catalogue);
     fuzz_check(preferred.has_value() == !catalogue.empty() &&
                    (!preferred || *preferred < catalogue.size()),
                "the preferred row is a row");
+}
+
+// The list: the catalogue as it is, then audio rows alone, best first.
+void check_format_list(const std::vector<FormatItem>& catalogue,
+                       const std::vector<FormatItem>& list) {
+    fuzz_check(list.size() >= catalogue.size(), "the list holds the catalogue");
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const FormatItem& row = list[i];
+        if (i < catalogue.size()) {
+            fuzz_check(!row.audio_only && row.format_id == catalogue[i].format_id &&
+                           row.size == catalogue[i].size,
+                       "the catalogue's rows come first, unchanged");
+            continue;
+        }
+        fuzz_check(row.audio_only && row.height == 0 && !row.width, "then audio rows alone");
+        fuzz_check(!row.codec.isEmpty(), "an audio row names its codec or the fallback");
+        if (i > catalogue.size())
+            fuzz_check(!(std::tie(list[i - 1].tbr, list[i - 1].size) < std::tie(row.tbr, row.size)),
+                       "audio rows are in ranking order");
+        fuzz_check(format_row_texts(row, QStringLiteral("Unknown"),
+                                    QStringLiteral("Audio only"))[0] == u"Audio only",
+                   "an audio row says so");
+    }
+    const AnalysisSummary summary = analysis_summary(list);
+    fuzz_check(summary.count == (catalogue.empty() ? list.size() : catalogue.size()),
+               "the status counts the video rows, or the audio rows when there are none");
+    const std::optional<std::size_t> preferred = preferred_row(list);
+    fuzz_check(catalogue.empty()
+                   ? preferred == (list.empty() ? std::nullopt : std::optional<std::size_t>(0))
+                   : preferred == preferred_row(catalogue),
+               "the selection is the catalogue's, else the best audio row");
 }
 
 // The library's own parse of the decoded output, which the analysis's reader must match in
@@ -65,9 +98,11 @@ void check_predicted_name(const QByteArray& output) {
     }
     if (!document.is_object())
         return;
-    const QString name = expected_file_name(document);
-    fuzz_check(name.endsWith(u".mp4") && name.size() > 4, "an MP4 file with a name");
-    fuzz_check(!name.contains(u'/') && !name.contains(u'\\'), "no folder in the file name");
+    for (const QString& extension : {QStringLiteral("mp4"), QStringLiteral("m4a")}) {
+        const QString name = expected_file_name(document, extension);
+        fuzz_check(name.endsWith(u'.' + extension) && name.size() > 4, "a named file");
+        fuzz_check(!name.contains(u'/') && !name.contains(u'\\'), "no folder in the file name");
+    }
 }
 
 } // namespace
@@ -92,7 +127,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!document.is_object())
         return 0;
     try {
-        check_catalogue(prepare_formats(document, QStringLiteral("Unknown")));
+        const std::vector<FormatItem> catalogue =
+            prepare_formats(document, QStringLiteral("Unknown"));
+        check_catalogue(catalogue);
+        check_format_list(catalogue, prepare_format_list(document, QStringLiteral("Unknown")));
     } catch (const std::runtime_error&) {
         // A file size that is no whole number: the analysis reports it as its error.
     }

@@ -13,6 +13,7 @@
 struct AnalysisResult {
     int serial = 0;
     nlohmann::ordered_json document;
+    // The catalogue's video rows, then the audio rows.
     std::vector<FormatItem> catalogue;
 };
 

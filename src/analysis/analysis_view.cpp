@@ -51,9 +51,9 @@ void App::_handle_analysis(const WorkerMessage& message) {
     duration_var.set(_tr(QStringLiteral("duration")) +
                      _duration_text(duration == document.end() ? nullptr : &*duration));
     _fill_formats(result->catalogue);
+    const AnalysisSummary summary = analysis_summary(result->catalogue);
     status_var.set(
-        _tr(QStringLiteral("analysis_done"))
-            .replace(QStringLiteral("{count}"), QString::number(result->catalogue.size())));
+        _tr(summary.key).replace(QStringLiteral("{count}"), QString::number(summary.count)));
     analyze_btn->setEnabled(true);
     _start_thumbnail(document, result->serial);
 }
@@ -80,9 +80,11 @@ void App::_clear_formats() {
 void App::_fill_formats(const std::vector<FormatItem>& catalogue) {
     _clear_formats();
     const QString unknown = _tr(QStringLiteral("unknown"));
+    const QString audio_only = _tr(QStringLiteral("audio_only"));
     for (std::size_t index = 0; index < catalogue.size(); ++index) {
         const QString id = row_identifier(index);
-        auto* row = new QTreeWidgetItem(format_tree, format_row_texts(catalogue[index], unknown));
+        auto* row = new QTreeWidgetItem(format_tree,
+                                        format_row_texts(catalogue[index], unknown, audio_only));
         row->setData(0, Qt::UserRole, id);
         for (int column = 0; column < row->columnCount(); ++column)
             row->setTextAlignment(column, Qt::AlignCenter);

@@ -76,7 +76,7 @@ WorkerMessage analyze_video(const QStringList& command, int serial, const Shared
         if (!document.is_object())
             throw std::runtime_error("the engine's answer is not a JSON object");
         std::vector<FormatItem> catalogue =
-            prepare_formats(document, translate(lang.load(), QStringLiteral("unknown")));
+            prepare_format_list(document, translate(lang.load(), QStringLiteral("unknown")));
         return {"analysis", AnalysisResult{serial, std::move(document), std::move(catalogue)}};
     } catch (const std::exception& failure) {
         return {"analysis_error", AnalysisFailure{serial, QString::fromUtf8(failure.what())}};

@@ -23,7 +23,7 @@ QStringList analysis_command(const QStringList& common_arguments, const QString&
 // what parse_engine_answer throws.
 nlohmann::ordered_json read_analysis_answer(const QByteArray& output);
 
-// Asks the engine for the video information document and builds the format
-// catalogue from it; the answer is one "analysis" or "analysis_error" message.
+// Asks the engine for the video information document and builds the rows of the
+// format list from it; the answer is one "analysis" or "analysis_error" message.
 // `command` is the whole engine command line, URL last (see analysis_command).
 WorkerMessage analyze_video(const QStringList& command, int serial, const SharedLanguage& lang);

@@ -55,6 +55,7 @@ struct FormatMembers {
     const Json* filesize = nullptr;
     const Json* filesize_approx = nullptr;
     const Json* tbr = nullptr;
+    const Json* abr = nullptr;
 };
 
 FormatMembers members_of(const Json& format) {
@@ -71,6 +72,7 @@ FormatMembers members_of(const Json& format) {
         {"filesize", &FormatMembers::filesize},
         {"filesize_approx", &FormatMembers::filesize_approx},
         {"tbr", &FormatMembers::tbr},
+        {"abr", &FormatMembers::abr},
     };
     FormatMembers members;
     if (!format.is_object())
@@ -129,6 +131,28 @@ bool is_audio_only(const FormatMembers& format) {
     const std::string* vcodec = text_of(format.vcodec);
     const std::string* acodec = text_of(format.acodec);
     return vcodec && *vcodec == "none" && acodec && *acodec != "none";
+}
+
+// Containers that hold sound alone.
+bool is_audio_extension(const std::string& ext) {
+    static constexpr std::string_view AUDIO[] = {
+        "aac", "aiff", "alac", "ape",  "f4a", "flac",   "m4a", "m4b",  "m4r", "mka",
+        "mp3", "oga",  "ogg",  "opus", "spx", "vorbis", "wav", "weba", "wma"};
+    return std::find(std::begin(AUDIO), std::end(AUDIO), ext) != std::end(AUDIO);
+}
+
+// The audio-only formats, and those that name no video codec and no picture size in an audio
+// container: some sites give their sound files without codecs (a podcast's MP3), and the
+// engine passes them on so.
+bool is_audio_row(const FormatMembers& format) {
+    if (is_audio_only(format))
+        return true;
+    const std::string* vcodec = text_of(format.vcodec);
+    const std::string* acodec = text_of(format.acodec);
+    const std::string* ext = text_of(format.ext);
+    const bool no_video = !vcodec || vcodec->empty() || *vcodec == "none";
+    return no_video && !(acodec && *acodec == "none") && !set_number(format.height) &&
+           !set_number(format.width) && ext && is_audio_extension(*ext);
 }
 
 bool is_listed_video(const FormatMembers& format) {
@@ -201,6 +225,106 @@ GroupKey group_key(const FormatItem& item) {
     return {item.height, item.fps, item.codec, item.dynamic_range, item.ext};
 }
 
+std::vector<FormatMembers> members_of_formats(const Json& document) {
+    const Json* formats = set_member(document, "formats");
+    if (!formats || !formats->is_array())
+        return {};
+    std::vector<FormatMembers> members;
+    members.reserve(formats->size());
+    for (const Json& format : *formats)
+        members.push_back(members_of(format));
+    return members;
+}
+
+double duration_of(const Json& document) {
+    return set_real(set_member(document, "duration"));
+}
+
+std::vector<FormatItem> video_rows(const std::vector<FormatMembers>& members, double duration,
+                                   const QString& unknown_text) {
+    const qint64 audio = audio_estimate(members, duration);
+    std::vector<FormatItem> items;
+    std::map<GroupKey, std::size_t> slot_of_key;
+    for (const FormatMembers& format : members) {
+        if (!is_listed_video(format))
+            continue;
+        FormatItem item = make_item(format, duration, audio, unknown_text);
+        const auto [slot, inserted] = slot_of_key.try_emplace(group_key(item), items.size());
+        if (inserted) {
+            items.push_back(std::move(item));
+            continue;
+        }
+        FormatItem& stored = items[slot->second];
+        if (std::tie(item.tbr, item.size) > std::tie(stored.tbr, stored.size))
+            stored = std::move(item);
+    }
+
+    const auto rank = [](const FormatItem& item) {
+        return std::make_tuple(item.height, item.fps, item.codec == QStringLiteral("VP9"),
+                               item.tbr);
+    };
+    std::stable_sort(items.begin(), items.end(), [&rank](const FormatItem& a, const FormatItem& b) {
+        return rank(a) > rank(b);
+    });
+    return items;
+}
+
+// Without a codec only a container named after its codec tells which one it holds.
+QString audio_codec_of(const FormatMembers& format, const QString& unknown_text) {
+    const QString acodec = qtext_of(format.acodec).value_or(QString());
+    if (!acodec.isEmpty())
+        return audio_codec_name(acodec, unknown_text);
+    const std::string* ext = text_of(format.ext);
+    static constexpr std::string_view NAMED[] = {"aac", "alac", "flac", "mp3", "opus", "vorbis"};
+    if (ext && std::find(std::begin(NAMED), std::end(NAMED), *ext) != std::end(NAMED))
+        return audio_codec_name(to_qstring(*ext), unknown_text);
+    return unknown_text;
+}
+
+// The audio-only formats' sizes have been estimated for the catalogue already, and a broken
+// one has failed the build there; a format that only the list reads costs only its size.
+qint64 audio_row_size(const FormatMembers& format, double duration) {
+    try {
+        return size_estimate(format, duration);
+    } catch (const std::runtime_error&) {
+        return 0;
+    }
+}
+
+FormatItem make_audio_item(const FormatMembers& format, double duration,
+                           const QString& unknown_text) {
+    FormatItem item;
+    item.format_id = format_id_text(format);
+    item.vcodec = qtext_of(format.vcodec).value_or(QString());
+    item.acodec = qtext_of(format.acodec);
+    item.codec = audio_codec_of(format, unknown_text);
+    item.ext = qtext_of(format.ext).value_or(QString());
+    item.tbr = set_real(format.tbr);
+    if (item.tbr == 0.0)
+        item.tbr = set_real(format.abr);
+    item.size = audio_row_size(format, duration);
+    // Debian's engine gives some sites' audio an audio bit rate and no total; the row's
+    // estimate takes it, as the catalogue's takes the total.
+    if (item.size == 0 && item.tbr > 0.0 && duration != 0.0)
+        item.size = truncated(item.tbr * 1000.0 / 8.0 * duration).value_or(0);
+    item.audio_only = true;
+    return item;
+}
+
+// Best first: by bit rate, then by size; equal rows keep the document's order.
+std::vector<FormatItem> audio_rows(const std::vector<FormatMembers>& members, double duration,
+                                   const QString& unknown_text) {
+    std::vector<FormatItem> items;
+    for (const FormatMembers& format : members) {
+        if (is_audio_row(format))
+            items.push_back(make_audio_item(format, duration, unknown_text));
+    }
+    std::stable_sort(items.begin(), items.end(), [](const FormatItem& a, const FormatItem& b) {
+        return std::tie(a.tbr, a.size) > std::tie(b.tbr, b.size);
+    });
+    return items;
+}
+
 } // namespace
 
 QString codec_name(const QString& vcodec, const QString& fallback) {
@@ -237,38 +361,35 @@ qint64 format_size(const Json& format, double duration) {
 }
 
 std::vector<FormatItem> prepare_formats(const Json& document, const QString& unknown_text) {
-    const double duration = set_real(set_member(document, "duration"));
-    const Json* formats = set_member(document, "formats");
-    if (!formats || !formats->is_array())
-        return {};
-    std::vector<FormatMembers> members;
-    members.reserve(formats->size());
-    for (const Json& format : *formats)
-        members.push_back(members_of(format));
-    const qint64 audio = audio_estimate(members, duration);
+    return video_rows(members_of_formats(document), duration_of(document), unknown_text);
+}
 
-    std::vector<FormatItem> items;
-    std::map<GroupKey, std::size_t> slot_of_key;
-    for (const FormatMembers& format : members) {
-        if (!is_listed_video(format))
-            continue;
-        FormatItem item = make_item(format, duration, audio, unknown_text);
-        const auto [slot, inserted] = slot_of_key.try_emplace(group_key(item), items.size());
-        if (inserted) {
-            items.push_back(std::move(item));
-            continue;
-        }
-        FormatItem& stored = items[slot->second];
-        if (std::tie(item.tbr, item.size) > std::tie(stored.tbr, stored.size))
-            stored = std::move(item);
-    }
-
-    const auto rank = [](const FormatItem& item) {
-        return std::make_tuple(item.height, item.fps, item.codec == QStringLiteral("VP9"),
-                               item.tbr);
+QString audio_codec_name(const QString& acodec, const QString& fallback) {
+    struct Family {
+        const char16_t* prefix;
+        const char* name;
     };
-    std::stable_sort(items.begin(), items.end(), [&rank](const FormatItem& a, const FormatItem& b) {
-        return rank(a) > rank(b);
-    });
-    return items;
+    // MP3 in an MP4 container has mp4a tags of its own, so those come before AAC's.
+    static constexpr Family FAMILIES[] = {
+        {u"mp3", "MP3"},   {u"mp4a.40.34", "MP3"}, {u"mp4a.6b", "MP3"}, {u"mp4a.69", "MP3"},
+        {u"mp4a", "AAC"},  {u"aac", "AAC"},        {u"opus", "Opus"},   {u"vorbis", "Vorbis"},
+        {u"flac", "FLAC"}, {u"alac", "ALAC"},      {u"ec-3", "E-AC-3"}, {u"eac3", "E-AC-3"},
+        {u"ac-3", "AC-3"}, {u"ac3", "AC-3"},
+    };
+    const QString lower = acodec.toLower();
+    for (const Family& family : FAMILIES) {
+        if (lower.startsWith(QStringView(family.prefix)))
+            return QString::fromLatin1(family.name);
+    }
+    return acodec.isEmpty() ? fallback : acodec;
+}
+
+std::vector<FormatItem> prepare_format_list(const Json& document, const QString& unknown_text) {
+    const double duration = duration_of(document);
+    const std::vector<FormatMembers> members = members_of_formats(document);
+    std::vector<FormatItem> rows = video_rows(members, duration, unknown_text);
+    std::vector<FormatItem> audio = audio_rows(members, duration, unknown_text);
+    rows.insert(rows.end(), std::make_move_iterator(audio.begin()),
+                std::make_move_iterator(audio.end()));
+    return rows;
 }

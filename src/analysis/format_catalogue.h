@@ -12,6 +12,11 @@
 // itself when unrecognised; `fallback` for an empty text.
 QString codec_name(const QString& vcodec, const QString& fallback = QStringLiteral("Unknown"));
 
+// The codec family of an engine audio codec text: AAC, MP3, Opus, Vorbis, FLAC, ALAC, AC-3,
+// E-AC-3, or the text itself when unrecognised; `fallback` for an empty text.
+QString audio_codec_name(const QString& acodec,
+                         const QString& fallback = QStringLiteral("Unknown"));
+
 // A number truncated toward zero, or a text holding a whole decimal number;
 // nothing for anything else and for values beyond 64 bits.
 std::optional<qint64> whole_number(const nlohmann::ordered_json& value);
@@ -25,3 +30,8 @@ qint64 format_size(const nlohmann::ordered_json& format, double duration);
 // current language's word for an unknown codec. Throws what format_size throws.
 std::vector<FormatItem> prepare_formats(const nlohmann::ordered_json& document,
                                         const QString& unknown_text);
+
+// The rows of the format list: the catalogue, then one audio row per format that holds sound
+// alone, best first by bit rate, then by size. Throws what prepare_formats throws.
+std::vector<FormatItem> prepare_format_list(const nlohmann::ordered_json& document,
+                                            const QString& unknown_text);

@@ -4,8 +4,8 @@
 
 #include <QString>
 
-// One row of the format catalogue: the representative of the streams that look
-// the same to the user.
+// One row of the format list: in the catalogue, the representative of the video
+// streams that look the same to the user; after it, one audio-only stream.
 struct FormatItem {
     QString format_id;
     qint64 height = 0;
@@ -20,5 +20,9 @@ struct FormatItem {
     QString dynamic_range;
     // Estimate in bytes, the best audio included when the stream has none; 0 when unknown.
     qint64 size = 0;
+    // Kbit/s; for an audio row its audio bit rate when the engine gave no total.
     double tbr = 0;
+    // A row that saves the sound alone: no picture, no height, and a download that
+    // ends in an M4A file.
+    bool audio_only = false;
 };

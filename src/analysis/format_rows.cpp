@@ -1,6 +1,8 @@
 #include "analysis/format_rows.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "i18n/number_text.h"
 
@@ -18,7 +20,27 @@ QString human_size(double n, const QString& fallback) {
     return one_decimal(n) + u' ' + units[unit];
 }
 
-QStringList format_row_texts(const FormatItem& item, const QString& unknown_text) {
+namespace {
+
+QStringList audio_row_texts(const FormatItem& item, const QString& unknown_text,
+                            const QString& audio_only_text) {
+    QString codec = item.codec;
+    if (const qint64 kbps = std::llround(item.tbr); kbps > 0)
+        codec += QStringLiteral(" / ") + QString::number(kbps) + QStringLiteral(" kbps");
+    return {audio_only_text,
+            QStringLiteral("-"),
+            codec,
+            item.ext,
+            human_size(static_cast<double>(item.size), unknown_text),
+            item.format_id};
+}
+
+} // namespace
+
+QStringList format_row_texts(const FormatItem& item, const QString& unknown_text,
+                             const QString& audio_only_text) {
+    if (item.audio_only)
+        return audio_row_texts(item, unknown_text, audio_only_text);
     const QString resolution =
         item.width.value_or(0) != 0
             ? QString(QString::number(*item.width) + u'\u00D7' + QString::number(item.height))
@@ -42,6 +64,14 @@ std::optional<std::size_t> preferred_row(const std::vector<FormatItem>& catalogu
             return i;
     }
     return 0;
+}
+
+AnalysisSummary analysis_summary(const std::vector<FormatItem>& rows) {
+    const auto audio = static_cast<std::size_t>(std::count_if(
+        rows.begin(), rows.end(), [](const FormatItem& row) { return row.audio_only; }));
+    if (audio == 0 || audio < rows.size())
+        return {QStringLiteral("analysis_done"), rows.size() - audio};
+    return {QStringLiteral("analysis_done_audio"), audio};
 }
 
 QString row_identifier(std::size_t index) {

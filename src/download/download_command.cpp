@@ -3,18 +3,29 @@
 #include "download/file_name.h"
 
 QString format_selector(const FormatItem& format) {
-    if (format.acodec && *format.acodec != u"none")
+    if (format.audio_only || (format.acodec && *format.acodec != u"none"))
         return format.format_id;
     return format.format_id + u"+bestaudio/best";
+}
+
+QString output_extension(const FormatItem& format) {
+    return format.audio_only ? QStringLiteral("m4a") : QStringLiteral("mp4");
 }
 
 QStringList download_command(const QStringList& common_arguments, const DownloadRequest& request) {
     QStringList command = common_arguments;
     command << QStringLiteral("--newline") << QStringLiteral("--paths") << request.dest
             << QStringLiteral("-o") << OUTPUT_TEMPLATE << QStringLiteral("-f")
-            << format_selector(request.format) << QStringLiteral("--merge-output-format")
-            << QStringLiteral("mp4") << QStringLiteral("--remux-video") << QStringLiteral("mp4")
-            << WINDOWS_FILENAMES
+            << format_selector(request.format);
+    if (request.format.audio_only)
+        // A fixed rate: ffmpeg's own AAC encoder does poorly in its variable-rate mode.
+        command << QStringLiteral("--extract-audio") << QStringLiteral("--audio-format")
+                << QStringLiteral("m4a") << QStringLiteral("--audio-quality")
+                << QStringLiteral("192K");
+    else
+        command << QStringLiteral("--merge-output-format") << QStringLiteral("mp4")
+                << QStringLiteral("--remux-video") << QStringLiteral("mp4");
+    command << WINDOWS_FILENAMES
             << (request.overwrite ? QStringLiteral("--force-overwrites")
                                   : QStringLiteral("--no-overwrites"))
             << QStringLiteral("--embed-metadata") << QStringLiteral("--parse-metadata")

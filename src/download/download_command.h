@@ -6,7 +6,12 @@
 #include "analysis/format_item.h"
 
 // The format's id alone when it carries audio, else merged with the best audio.
+// An audio row is its id alone, whether or not the engine named its codec.
 QString format_selector(const FormatItem& format);
+
+// The extension of the file a download of `format` ends in: "m4a" for an audio row,
+// else "mp4".
+QString output_extension(const FormatItem& format);
 
 struct DownloadRequest {
     QString url;
@@ -18,5 +23,6 @@ struct DownloadRequest {
 
 // The engine's command line for one download, after the common engine arguments.
 // The URL comes last, behind the end-of-options marker, so that a text that
-// begins with "-" can never be read as an option.
+// begins with "-" can never be read as an option. An audio row is saved as M4A by the
+// engine's audio extraction: AAC is copied as it is, any other codec converted to AAC.
 QStringList download_command(const QStringList& common_arguments, const DownloadRequest& request);

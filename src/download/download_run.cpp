@@ -35,7 +35,8 @@ QString joined(const std::deque<QString>& lines) {
 } // namespace
 
 void run_download(const QStringList& command, const SharedLanguage& lang, WorkerQueue& queue,
-                  DownloadProcessSlot& proc) {
+                  DownloadProcessSlot& proc, bool audio_only) {
+    const auto phase_of = audio_only ? &audio_phase_key : &phase_key;
     DownloadOutcome outcome;
     try {
         ChildProcess engine(command, ChildProcess::Channels::merged);
@@ -52,7 +53,7 @@ void run_download(const QStringList& command, const SharedLanguage& lang, Worker
             queue.post({"log", line});
             if (const std::optional<double> percent = progress_percent(line))
                 queue.post({"progress", *percent});
-            if (const std::optional<QString> phase = phase_key(line))
+            if (const std::optional<QString> phase = phase_of(line))
                 queue.post({"status", translate(lang.load(), *phase)});
         }
         const ChildExit exit = engine.wait();

@@ -33,6 +33,7 @@ struct DownloadOutcome {
 inline constexpr int LAST_LINES = 30;
 
 // Runs the engine for one download, turning each output line into "log",
-// "progress" and "status" messages and ending with exactly one "done".
+// "progress" and "status" messages and ending with exactly one "done". A run that
+// saves the sound alone (`audio_only`) also reports the audio extraction as a phase.
 void run_download(const QStringList& command, const SharedLanguage& lang, WorkerQueue& queue,
-                  DownloadProcessSlot& proc);
+                  DownloadProcessSlot& proc, bool audio_only = false);

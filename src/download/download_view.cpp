@@ -66,7 +66,7 @@ void App::_start() {
         return refuse(FOLDER_NOT_CREATED, dest);
     _save_settings();
 
-    const QString file_name = expected_file_name(*video_info);
+    const QString file_name = expected_file_name(*video_info, output_extension(*format));
     bool overwrite = false;
     if (QFileInfo::exists(QDir(dest).filePath(file_name))) {
         const auto answer =
@@ -83,14 +83,18 @@ void App::_start() {
     download_btn->setEnabled(false);
     cancel_btn->setEnabled(true);
     status_var.set(_tr(QStringLiteral("starting")));
-    _log(QStringLiteral("--- Download started: %1p / %2 / format %3 ---")
-             .arg(format->height)
-             .arg(format->codec, format->format_id));
+    if (format->audio_only)
+        _log(QStringLiteral("--- Download started: audio only / %1 / format %2 / %3 ---")
+                 .arg(format->codec, format->format_id, file_name));
+    else
+        _log(QStringLiteral("--- Download started: %1p / %2 / format %3 ---")
+                 .arg(format->height)
+                 .arg(format->codec, format->format_id));
 
     const QStringList command =
         download_command(_common_ytdlp_args(), {url, dest, *format, overwrite, thumb_var.get()});
-    start_worker([command, language = lang, queue = q, slot = proc] {
-        run_download(command, language, *queue, *slot);
+    start_worker([command, language = lang, queue = q, slot = proc, audio = format->audio_only] {
+        run_download(command, language, *queue, *slot, audio);
     });
 }
 

@@ -58,9 +58,9 @@ QString engine_stem(const nlohmann::ordered_json& document) {
 
 } // namespace
 
-QString expected_file_name(const nlohmann::ordered_json& document) {
-    const QString stem = engine_stem(document);
-    if (!stem.isEmpty())
-        return stem + u".mp4";
-    return sanitize_windows_filename(text_member(document, "title")) + u".mp4";
+QString expected_file_name(const nlohmann::ordered_json& document, const QString& extension) {
+    QString stem = engine_stem(document);
+    if (stem.isEmpty())
+        stem = sanitize_windows_filename(text_member(document, "title"));
+    return stem + u'.' + extension;
 }

@@ -15,7 +15,8 @@ inline constexpr QLatin1StringView WINDOWS_FILENAMES{"--windows-filenames"};
 // full stops go, and a reserved device name gets "_" in front.
 QString sanitize_windows_filename(const QString& title);
 
-// The name of the MP4 file a download of the analysed video ends in: the engine's
-// own name ("filename", made with the options above for the extension "ext") with
-// ".mp4" in place of that extension; without one, the title made safe as above.
-QString expected_file_name(const nlohmann::ordered_json& document);
+// The name of the file a download of the analysed video ends in, whose extension is
+// `extension` ("mp4", or "m4a" for the sound alone): the engine's own name ("filename",
+// made with the options above for the extension "ext") with `extension` in place of
+// that extension; without one, the title made safe as above.
+QString expected_file_name(const nlohmann::ordered_json& document, const QString& extension);

@@ -114,6 +114,14 @@ std::optional<QString> phase_key(const QString& line) {
     return std::nullopt;
 }
 
+std::optional<QString> audio_phase_key(const QString& line) {
+    if (std::optional<QString> key = phase_key(line))
+        return key;
+    if (line.contains(u"[extractaudio]", Qt::CaseInsensitive))
+        return QStringLiteral("extracting");
+    return std::nullopt;
+}
+
 QString without_trailing_space(const QString& line) {
     qsizetype end = line.size();
     while (end > 0 && line.at(end - 1).isSpace())

@@ -12,5 +12,9 @@ std::optional<double> progress_percent(const QString& line);
 // "embedding" or "remux"), first hit in that order.
 std::optional<QString> phase_key(const QString& line);
 
+// The phase of a line of a run that saves the sound alone: phase_key's, else "extracting"
+// for the engine's audio extraction ("[ExtractAudio]", in any case).
+std::optional<QString> audio_phase_key(const QString& line);
+
 // The line without the white space at its end.
 QString without_trailing_space(const QString& line);

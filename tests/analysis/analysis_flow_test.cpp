@@ -1,3 +1,4 @@
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "analysis/format_rows.h"
 #include "analysis/thumbnail_worker.h"
 #include "support/app_fixture.h"
 #include "support/box_watcher.h"
@@ -24,6 +26,20 @@ QStringList column(const QTreeWidget* tree, int index) {
     for (int row = 0; row < tree->topLevelItemCount(); ++row)
         texts << tree->topLevelItem(row)->text(index);
     return texts;
+}
+
+// The document's format `id`; the engine lists them in an order of its own.
+nlohmann::ordered_json format_of(const nlohmann::ordered_json& document, QLatin1StringView id) {
+    for (const nlohmann::ordered_json& format : document["formats"])
+        if (format.value("format_id", std::string()) ==
+            std::string(id.data(), std::size_t(id.size())))
+            return format;
+    return {};
+}
+
+// The audio bit rate of the document's format `id`, as an audio row shows it.
+QString kbps(const nlohmann::ordered_json& document, QLatin1StringView id) {
+    return QString::number(std::llround(format_of(document, id).value("abr", 0.0))) + u" kbps";
 }
 
 // The real engine and ffmpeg against the test bench, in a scratch application directory.
@@ -66,10 +82,14 @@ TEST_F(AnalysisFlow, PastedUrlShowsTheVideoTheRankedListAndTheThumbnail) {
     EXPECT_EQ(app->title_var.get(), u"Title: " + testbench_title());
     EXPECT_EQ(app->channel_var.get(), u"Uploader: " + QString(TESTBENCH_UPLOADER));
     EXPECT_TRUE(app->duration_var.get().startsWith(u"Duration: 0:0"));
-    EXPECT_EQ(column(app->format_tree, 5), QStringList({TESTBENCH_VP9_240, TESTBENCH_H264_240,
-                                                        TESTBENCH_VP9_144, TESTBENCH_H264_144}));
-    EXPECT_EQ(column(app->format_tree, 0),
-              QStringList({u"426×240"_s, u"426×240"_s, u"256×144"_s, u"256×144"_s}));
+    // The video rows, then the sound alone.
+    EXPECT_EQ(column(app->format_tree, 5),
+              QStringList({TESTBENCH_VP9_240, TESTBENCH_H264_240, TESTBENCH_VP9_144,
+                           TESTBENCH_H264_144, TESTBENCH_AAC}));
+    EXPECT_EQ(column(app->format_tree, 0), QStringList({u"426×240"_s, u"426×240"_s, u"256×144"_s,
+                                                        u"256×144"_s, u"Audio only"_s}));
+    EXPECT_EQ(column(app->format_tree, 2).last(),
+              QString(u"AAC / " + kbps(*app->video_info, TESTBENCH_AAC)));
     ASSERT_TRUE(app->_selected_format());
     EXPECT_EQ(app->_selected_format()->format_id, TESTBENCH_VP9_240);
     EXPECT_TRUE(app->download_btn->isEnabled());
@@ -89,6 +109,47 @@ TEST_F(AnalysisFlow, PastedUrlShowsTheVideoTheRankedListAndTheThumbnail) {
     EXPECT_EQ(temp.preview_folders().size(), 1);
     app->close();
     EXPECT_TRUE(temp.preview_folders().isEmpty());
+}
+
+// A music page, and a podcast's MP3 that the engine passes on without codecs: audio rows
+// alone, the best selected, and Download available.
+TEST_F(AnalysisFlow, APageWithSoundAloneListsItsAudioRows) {
+    app->url_var.set(server.watch_url(QStringLiteral("audio")));
+    ASSERT_TRUE(analysed());
+    ASSERT_TRUE(boxes.texts.isEmpty()) << app->log->toPlainText().toStdString();
+    EXPECT_EQ(app->status_var.get(), u"Analysis complete: 2 audio formats");
+    EXPECT_EQ(column(app->format_tree, 5), QStringList({TESTBENCH_AAC, TESTBENCH_PODCAST}));
+    EXPECT_EQ(column(app->format_tree, 0), QStringList({u"Audio only"_s, u"Audio only"_s}));
+    EXPECT_EQ(column(app->format_tree, 1), QStringList({u"-"_s, u"-"_s}));
+    ASSERT_TRUE(app->video_info);
+    EXPECT_EQ(column(app->format_tree, 2),
+              QStringList({u"AAC / " + kbps(*app->video_info, TESTBENCH_AAC), u"MP3"_s}));
+    EXPECT_EQ(column(app->format_tree, 3), QStringList({u"m4a"_s, u"mp3"_s}));
+    const qint64 aac_size = format_of(*app->video_info, TESTBENCH_AAC).value("filesize", qint64(0));
+    EXPECT_EQ(column(app->format_tree, 4),
+              QStringList({human_size(static_cast<double>(aac_size)), u"Unknown"_s}));
+    ASSERT_TRUE(app->_selected_format());
+    EXPECT_EQ(app->_selected_format()->format_id, TESTBENCH_AAC);
+    EXPECT_TRUE(app->_selected_format()->audio_only);
+    EXPECT_TRUE(app->download_btn->isEnabled());
+}
+
+TEST_F(AnalysisFlow, AudioRowsInAJapaneseWindow) {
+    ScratchAppDir japanese_dir;
+    ASSERT_TRUE(prepare_real_engine(japanese_dir));
+    const std::unique_ptr<App> japanese = make_app(japanese_dir, "ja_JP");
+    japanese->url_var.set(server.watch_url(QStringLiteral("opus")));
+    ASSERT_TRUE(wait_until(
+        [&] { return japanese->analyze_btn->isEnabled() && japanese->analysis_serial > 0; },
+        60000));
+    ASSERT_TRUE(boxes.texts.isEmpty()) << japanese->log->toPlainText().toStdString();
+    EXPECT_EQ(japanese->status_var.get(), u"解析完了：1種類の音声形式");
+    EXPECT_EQ(column(japanese->format_tree, 0), QStringList{u"音声のみ"_s});
+    ASSERT_TRUE(japanese->video_info);
+    EXPECT_EQ(column(japanese->format_tree, 2),
+              QStringList{u"Opus / " + kbps(*japanese->video_info, TESTBENCH_OPUS)});
+    EXPECT_EQ(column(japanese->format_tree, 5), QStringList{TESTBENCH_OPUS});
+    EXPECT_TRUE(japanese->download_btn->isEnabled());
 }
 
 TEST_F(AnalysisFlow, ATypedUrlStartsOneAnalysisAndOnlyTheLatestIsShown) {

@@ -8,6 +8,7 @@
 namespace {
 
 const QString UNKNOWN = QStringLiteral("不明");
+const QString AUDIO_ONLY = QStringLiteral("音声のみ");
 
 FormatItem item(const char* codec, qint64 height) {
     FormatItem result;
@@ -34,7 +35,7 @@ TEST(FormatRows, WorkedExampleAsListed) {
     ASSERT_EQ(catalogue.size(), std::size(expected));
     for (std::size_t i = 0; i < catalogue.size(); ++i) {
         EXPECT_EQ(row_identifier(i), QStringLiteral("fmt%1").arg(i));
-        EXPECT_EQ(format_row_texts(catalogue[i], UNKNOWN), expected[i]) << i;
+        EXPECT_EQ(format_row_texts(catalogue[i], UNKNOWN, AUDIO_ONLY), expected[i]) << i;
     }
     EXPECT_EQ(preferred_row(catalogue), 2U);
 }
@@ -61,8 +62,61 @@ TEST(FormatRows, TextsOfUnusualItems) {
         row.fps = c.fps;
         row.dynamic_range = QString::fromUtf8(c.dynamic_range);
         row.size = c.size;
-        EXPECT_EQ(format_row_texts(row, UNKNOWN), c.expected)
+        EXPECT_EQ(format_row_texts(row, UNKNOWN, AUDIO_ONLY), c.expected)
             << c.expected.join(u' ').toStdString();
+    }
+}
+
+TEST(FormatRows, AudioRowTexts) {
+    struct Case {
+        double tbr;
+        qint64 size;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {129.5, 3885312, {"音声のみ", "-", "AAC / 130 kbps", "m4a", "3.7 MB", "140"}},
+        {0, 0, {"音声のみ", "-", "AAC", "m4a", "不明", "140"}},
+        {0.4, 1, {"音声のみ", "-", "AAC", "m4a", "1.0 B", "140"}},
+        {1e300, 1, {"音声のみ", "-", "AAC", "m4a", "1.0 B", "140"}},
+    };
+    for (const Case& c : cases) {
+        FormatItem row;
+        row.audio_only = true;
+        row.format_id = QStringLiteral("140");
+        row.codec = QStringLiteral("AAC");
+        row.ext = QStringLiteral("m4a");
+        row.tbr = c.tbr;
+        row.size = c.size;
+        // A video row's members that an audio row never shows.
+        row.width = 1280;
+        row.fps = 30;
+        row.dynamic_range = QStringLiteral("HDR10");
+        EXPECT_EQ(format_row_texts(row, UNKNOWN, AUDIO_ONLY), c.expected) << c.tbr;
+    }
+}
+
+TEST(FormatRows, AnalysisSummaryCountsVideoRowsWheneverThereAreAny) {
+    const auto rows = [](std::size_t video, std::size_t audio) {
+        std::vector<FormatItem> list(video + audio);
+        for (std::size_t i = video; i < list.size(); ++i)
+            list[i].audio_only = true;
+        return list;
+    };
+    struct Case {
+        std::size_t video;
+        std::size_t audio;
+        const char* key;
+        std::size_t count;
+    };
+    const Case cases[] = {
+        {0, 0, "analysis_done", 0},       {4, 0, "analysis_done", 4},
+        {4, 1, "analysis_done", 4},       {1, 6, "analysis_done", 1},
+        {0, 1, "analysis_done_audio", 1}, {0, 3, "analysis_done_audio", 3},
+    };
+    for (const Case& c : cases) {
+        const AnalysisSummary summary = analysis_summary(rows(c.video, c.audio));
+        EXPECT_EQ(summary.key, QString::fromLatin1(c.key)) << c.video << '+' << c.audio;
+        EXPECT_EQ(summary.count, c.count) << c.video << '+' << c.audio;
     }
 }
 

@@ -36,7 +36,8 @@ from screenshot_test import grab_painted, save_png
 from x_window import XClient
 
 VIDEO_ID = "marks"
-FORMAT_ROWS = 4
+# Four video rows and the audio row.
+FORMAT_ROWS = 5
 QUESTION_TIMEOUT = 30.0
 SCREENSHOT = "assistive-overwrite-question.png"
 KEPT = b"kept"

@@ -1,6 +1,8 @@
 """Uses the real executable as a person would, under a real window manager: types a test-bench
 address with real key events, waits for the format list, clicks Download, waits for the
-download to complete, closes the window through the window manager and checks settings.json.
+download to complete; clicks the list's audio row and saves the sound alone; types the address
+of a page with sound alone and saves it; closes the window through the window manager and
+checks settings.json.
 
 The application runs the real engine and muxer (tools/ links to the system's yt-dlp, ffmpeg and
 ffprobe), with the test bench's engine plugin on PYTHONPATH and its media server on 127.0.0.1.
@@ -43,11 +45,21 @@ MAX_DEPTH = 12
 # The test bench's video whose title every file-name rule keeps as it is.
 VIDEO_ID = "plain"
 VIDEO_TITLE = "Plain clip 日本語"
-# The plugin lists four video formats (each video-only); the audio-only one is not a row.
-FORMAT_ROWS = 4
+# The plugin lists four video formats (each video-only) and one audio-only format, its row last.
+FORMAT_ROWS = 5
+AUDIO_ONLY = "Audio only"
+# The test bench's page with sound alone: an AAC format and a podcast-style MP3.
+AUDIO_PAGE_ID = "audio"
+AUDIO_PAGE_TITLE = "Plain song 日本語"
+AUDIO_PAGE_ROWS = 2
+AUDIO_PAGE_STATUS = "Analysis complete: 2 audio formats"
 DOWNLOAD_COMPLETE = "--- Download complete ---"
 STATUS_COMPLETE = "Complete"
-SCREENSHOTS = ("real-window-formats.png", "real-window-complete.png")
+SCREENSHOTS = (
+    "real-window-formats.png",
+    "real-window-complete.png",
+    "real-window-audio-page.png",
+)
 
 
 def parse_arguments():
@@ -211,6 +223,9 @@ class Input:
         x, y = point
         self._run("mousemove", "--sync", str(x), str(y), "click", "1")
 
+    def key(self, *names):
+        self._run("key", "--delay", "40", *names)
+
     def type_text(self, text):
         self._run("type", "--delay", "40", text)
 
@@ -254,6 +269,37 @@ def stream_kinds(path):
         else:
             kinds.append(stream.get("codec_type"))
     return sorted(kinds)
+
+
+def save_sound_alone(window, keys_and_mouse, download, log, destination, cell_roles):
+    """Clicks the list's audio row and Download, and checks the M4A that the video's sound
+    makes beside the video."""
+    audio_cell = window.wait_for(cell_roles, AUDIO_ONLY, TREE_TIMEOUT)
+    keys_and_mouse.click(window.centre(audio_cell))
+    keys_and_mouse.click(window.centre(download))
+    sound = os.path.join(destination, VIDEO_TITLE + ".m4a")
+    wait_until_true(
+        lambda: window.text(log).count(DOWNLOAD_COMPLETE) == 2 and os.path.isfile(sound),
+        DOWNLOAD_TIMEOUT,
+        f"a second {DOWNLOAD_COMPLETE!r} in the log and {sound}",
+        lambda: f"the destination holds {sorted(os.listdir(destination))}; "
+        f"log: {window.text(log)!r}",
+    )
+    check(
+        f"--- Download started: audio only / AAC / format 140 / {VIDEO_TITLE}.m4a ---"
+        in window.text(log),
+        f"the log does not name the audio row and its file: {window.text(log)!r}",
+    )
+    kept = sorted(os.listdir(destination))
+    check(
+        kept == [VIDEO_TITLE + ".jpg", VIDEO_TITLE + ".m4a", VIDEO_TITLE + ".mp4"],
+        f"the destination holds {kept}, not the video, its sound and its thumbnail",
+    )
+    streams = stream_kinds(sound)
+    check(
+        streams == ["attached picture", "audio"],
+        f"{sound} has the streams {streams}, not the sound and the thumbnail",
+    )
 
 
 def real_window(arguments, session):
@@ -358,6 +404,40 @@ def real_window(arguments, session):
             f"{expected} has the streams {streams}, not a video, an audio and the thumbnail",
         )
         screenshot(display, wm, x_window, os.path.join(arguments.output_dir, SCREENSHOTS[1]))
+
+        cell_roles = {
+            atspi.pyatspi.ROLE_TABLE_CELL,
+            atspi.pyatspi.ROLE_TREE_ITEM,
+            atspi.pyatspi.ROLE_LIST_ITEM,
+        }
+        save_sound_alone(window, keys_and_mouse, download, log, destination, cell_roles)
+
+        keys_and_mouse.click(window.centre(url_field))
+        keys_and_mouse.key("ctrl+a", "BackSpace")
+        audio_url = f"http://127.0.0.1:{port}/watch/{AUDIO_PAGE_ID}"
+        keys_and_mouse.type_text(audio_url)
+        wait_until_true(
+            lambda: window.row_count(formats) == AUDIO_PAGE_ROWS
+            and window.find(label_roles, AUDIO_PAGE_STATUS) is not None
+            and window.is_enabled(download),
+            ANALYSIS_TIMEOUT,
+            f"{AUDIO_PAGE_ROWS} audio rows, the status line {AUDIO_PAGE_STATUS!r} and Download",
+            lambda: f"{window.row_count(formats)} rows; log: {window.text(log)!r}",
+        )
+        screenshot(display, wm, x_window, os.path.join(arguments.output_dir, SCREENSHOTS[2]))
+        keys_and_mouse.click(window.centre(download))
+        song = os.path.join(destination, AUDIO_PAGE_TITLE + ".m4a")
+        wait_until_true(
+            lambda: window.text(log).count(DOWNLOAD_COMPLETE) == 3 and os.path.isfile(song),
+            DOWNLOAD_TIMEOUT,
+            f"a third {DOWNLOAD_COMPLETE!r} in the log and {song}",
+            download_state,
+        )
+        streams = stream_kinds(song)
+        check(
+            streams == ["attached picture", "audio"],
+            f"{song} has the streams {streams}, not the sound and the thumbnail",
+        )
 
         placement = wm.placement(x_window)
         status = wm.close_through_manager(x_window, app, EXIT_TIMEOUT)

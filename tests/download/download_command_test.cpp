@@ -21,6 +21,53 @@ TEST(DownloadCommand, SelectorAddsTheBestAudioOnlyWhenTheFormatHasNone) {
     EXPECT_EQ(format_selector(format("18", QString())), u"18");
 }
 
+TEST(DownloadCommand, AudioRowIsItsIdAloneAndEndsInM4a) {
+    for (const std::optional<QString>& acodec :
+         {std::optional<QString>(QStringLiteral("opus")), std::optional<QString>(),
+          std::optional<QString>(QStringLiteral("none"))}) {
+        FormatItem row = format("251", acodec);
+        row.audio_only = true;
+        EXPECT_EQ(format_selector(row), u"251");
+        EXPECT_EQ(output_extension(row), u"m4a");
+    }
+    EXPECT_EQ(output_extension(format("248", QStringLiteral("none"))), u"mp4");
+    EXPECT_EQ(output_extension(format("18", QStringLiteral("mp4a.40.2"))), u"mp4");
+}
+
+// The engine's own audio extraction makes the M4A: no merging or remuxing to MP4.
+TEST(DownloadCommand, AudioRowArgumentsInOrder) {
+    FormatItem row = format("main", std::nullopt);
+    row.audio_only = true;
+    const DownloadRequest request{"https://x/ep", "/dl", row, true, true};
+    const QStringList expected{"/app/tools/yt-dlp",
+                               "--newline",
+                               "--paths",
+                               "/dl",
+                               "-o",
+                               "%(title)s.%(ext)s",
+                               "-f",
+                               "main",
+                               "--extract-audio",
+                               "--audio-format",
+                               "m4a",
+                               "--audio-quality",
+                               "192K",
+                               "--windows-filenames",
+                               "--force-overwrites",
+                               "--embed-metadata",
+                               "--parse-metadata",
+                               "%(uploader)s:%(meta_artist)s",
+                               "--parse-metadata",
+                               "%(webpage_url)s:%(meta_comment)s",
+                               "--write-thumbnail",
+                               "--convert-thumbnails",
+                               "jpg",
+                               "--embed-thumbnail",
+                               "--",
+                               "https://x/ep"};
+    EXPECT_EQ(download_command({"/app/tools/yt-dlp"}, request), expected);
+}
+
 TEST(DownloadCommand, ArgumentsInOrderWithTheUrlLastBehindTheMarker) {
     const QStringList common{"/app/tools/yt-dlp", "--no-playlist"};
     const DownloadRequest request{"-U", "/dl", format("248", QStringLiteral("none")), false, true};

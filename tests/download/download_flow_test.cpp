@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include "download/file_name.h"
 #include "support/app_fixture.h"
@@ -47,6 +48,16 @@ MediaFile probe(const QString& path) {
     file.artist = tags[u"artist"_s].toString();
     file.comment = tags[u"comment"_s].toString();
     return file;
+}
+
+// The audio packets of a media file or URL, hashed: equal for a stream copied as it is.
+QByteArray audio_packets_md5(const QString& media) {
+    return run_tool(QStringLiteral("ffmpeg"),
+                    {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
+                     QStringLiteral("-i"), media, QStringLiteral("-map"), QStringLiteral("0:a"),
+                     QStringLiteral("-c"), QStringLiteral("copy"), QStringLiteral("-f"),
+                     QStringLiteral("md5"), QStringLiteral("-")})
+        .out.trimmed();
 }
 
 QStringList files_in(const QString& folder) {
@@ -91,10 +102,14 @@ protected:
         return wait_until([&] { return !app->cancel_btn->isEnabled(); }, 120000);
     }
 
-    QString only_video() const {
-        const QStringList videos = QDir(destination.path()).entryList({QStringLiteral("*.mp4")});
-        return videos.size() == 1 ? QDir(destination.path()).filePath(videos.front()) : QString();
+    QString only_video() const { return only_file(QStringLiteral("*.mp4")); }
+
+    QString only_file(const QString& pattern) const {
+        const QStringList found = QDir(destination.path()).entryList({pattern});
+        return found.size() == 1 ? QDir(destination.path()).filePath(found.front()) : QString();
     }
+
+    QString statuses_text() const { return statuses.join(u" | "); }
 
     BoxWatcher boxes{QMessageBox::No};
     MediaServer server;
@@ -210,6 +225,85 @@ TEST_F(DownloadFlow, OverwritingAsksAboutTheFileTheEngineWroteForAnyTitle) {
     EXPECT_NE(read_file(video), "kept");
     EXPECT_TRUE(probe(video).streams.contains(u"video:vp9"))
         << probe(video).streams.join(u' ').toStdString();
+}
+
+// The audio row of a video page: its AAC alone, copied into an M4A named like the video.
+TEST_F(DownloadFlow, TheSoundOfAVideoPageIsSavedAloneAsM4a) {
+    analyse("plain");
+    QTreeWidgetItem* audio_row =
+        app->format_tree->topLevelItem(app->format_tree->topLevelItemCount() - 1);
+    ASSERT_EQ(audio_row->text(5), TESTBENCH_AAC);
+    app->format_tree->setCurrentItem(audio_row);
+    app->download_btn->click();
+    ASSERT_TRUE(finished());
+    const QString log = app->log->toPlainText();
+    EXPECT_TRUE(log.contains(
+        u"--- Download started: audio only / AAC / format 140 / Plain clip 日本語.m4a ---"))
+        << log.toStdString();
+    EXPECT_TRUE(log.endsWith(u"--- Download complete ---\n")) << log.toStdString();
+    EXPECT_TRUE(statuses.contains(u"Extracting audio…")) << statuses_text().toStdString();
+    EXPECT_FALSE(statuses.contains(u"Merging video and audio…")) << statuses_text().toStdString();
+    EXPECT_FALSE(statuses.contains(u"Preparing MP4…")) << statuses_text().toStdString();
+    EXPECT_EQ(statuses.last(), u"Complete");
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u'\n').toStdString();
+
+    EXPECT_TRUE(only_video().isEmpty()) << files_in(destination.path()).join(u", ").toStdString();
+    const QString sound = only_file(QStringLiteral("*.m4a"));
+    ASSERT_EQ(QFileInfo(sound).fileName(), u"Plain clip 日本語.m4a")
+        << files_in(destination.path()).join(u", ").toStdString();
+    const MediaFile file = probe(sound);
+    EXPECT_EQ(file.streams, (QStringList{u"audio:aac"_s, u"cover:mjpeg"_s}));
+    EXPECT_EQ(file.artist, QString(TESTBENCH_UPLOADER));
+    EXPECT_EQ(file.comment, server.watch_url(QStringLiteral("plain")));
+
+    // The question before replacing it names the M4A.
+    write_file(sound, "kept");
+    app->download_btn->click();
+    ASSERT_EQ(boxes.titles, QStringList{u"File already exists"_s});
+    EXPECT_EQ(boxes.texts.front(), u"A file with the same name already exists.\n\n"
+                                   u"Plain clip 日本語.m4a\n\nOverwrite it?");
+    EXPECT_EQ(read_file(sound), "kept");
+}
+
+// A music page with sound alone: its best row, AAC, is copied without re-encoding.
+TEST_F(DownloadFlow, APageWithSoundAloneIsSavedAsM4aWithItsAacCopied) {
+    analyse("audio");
+    ASSERT_TRUE(app->_selected_format());
+    ASSERT_EQ(app->_selected_format()->format_id, TESTBENCH_AAC);
+    app->download_btn->click();
+    ASSERT_TRUE(finished());
+    EXPECT_TRUE(app->log->toPlainText().endsWith(u"--- Download complete ---\n"))
+        << app->log->toPlainText().toStdString();
+    EXPECT_EQ(statuses.last(), u"Complete");
+    const QString sound = only_file(QStringLiteral("*.m4a"));
+    ASSERT_EQ(QFileInfo(sound).fileName(), u"Plain song 日本語.m4a")
+        << files_in(destination.path()).join(u", ").toStdString();
+    const MediaFile file = probe(sound);
+    EXPECT_EQ(file.streams, (QStringList{u"audio:aac"_s, u"cover:mjpeg"_s}));
+    EXPECT_EQ(file.artist, QString(TESTBENCH_UPLOADER));
+    EXPECT_EQ(file.comment, server.watch_url(QStringLiteral("audio")));
+    const QByteArray served = audio_packets_md5(server.url(QStringLiteral("/media/aac.m4a")));
+    ASSERT_TRUE(served.startsWith("MD5=")) << served.toStdString();
+    EXPECT_EQ(audio_packets_md5(sound), served);
+}
+
+// Opus has no place in an M4A: the engine converts it to AAC and removes what it downloaded.
+TEST_F(DownloadFlow, OpusIsConvertedToAac) {
+    analyse("opus");
+    app->download_btn->click();
+    ASSERT_TRUE(finished());
+    EXPECT_TRUE(app->log->toPlainText().endsWith(u"--- Download complete ---\n"))
+        << app->log->toPlainText().toStdString();
+    EXPECT_TRUE(statuses.contains(u"Extracting audio…")) << statuses_text().toStdString();
+    const QString sound = only_file(QStringLiteral("*.m4a"));
+    ASSERT_EQ(QFileInfo(sound).fileName(), u"Plain opus song 日本語.m4a")
+        << files_in(destination.path()).join(u", ").toStdString();
+    EXPECT_TRUE(only_file(QStringLiteral("*.webm")).isEmpty())
+        << files_in(destination.path()).join(u", ").toStdString();
+    const MediaFile file = probe(sound);
+    EXPECT_EQ(file.streams, (QStringList{u"audio:aac"_s, u"cover:mjpeg"_s}));
+    EXPECT_EQ(file.artist, QString(TESTBENCH_UPLOADER));
+    EXPECT_EQ(file.comment, server.watch_url(QStringLiteral("opus")));
 }
 
 TEST_F(DownloadFlow, CancelEndsTheEngineAndTheRunFails) {

@@ -6,6 +6,8 @@
 #include "download/download_run.h"
 #include "support/qt_printers.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 std::vector<WorkerMessage> drain(WorkerQueue& queue) {
@@ -15,12 +17,21 @@ std::vector<WorkerMessage> drain(WorkerQueue& queue) {
     return messages;
 }
 
-std::vector<WorkerMessage> run(const QString& script) {
+std::vector<WorkerMessage> run(const QString& script, bool audio_only = false,
+                               Language language = Language::en) {
     WorkerQueue queue;
     DownloadProcessSlot proc;
     run_download({QStringLiteral("/bin/sh"), QStringLiteral("-c"), script},
-                 SharedLanguage(Language::en), queue, proc);
+                 SharedLanguage(language), queue, proc, audio_only);
     return drain(queue);
+}
+
+QStringList statuses(const std::vector<WorkerMessage>& messages) {
+    QStringList texts;
+    for (const WorkerMessage& message : messages)
+        if (message.kind == "status")
+            texts << *message.payload_as<QString>();
+    return texts;
 }
 
 } // namespace
@@ -37,6 +48,20 @@ TEST(DownloadRun, LinesBecomeLogProgressAndStatusThenOneDone) {
     EXPECT_DOUBLE_EQ(*messages[1].payload_as<double>(), 45.3);
     EXPECT_EQ(*messages[3].payload_as<QString>(), u"Merging video and audio…");
     EXPECT_TRUE(messages.back().payload_as<DownloadOutcome>()->success);
+}
+
+// What the engine prints when it saves the sound of a page as M4A, converting its Opus.
+TEST(DownloadRun, AudioRunsReportTheAudioExtraction) {
+    const QString script =
+        QStringLiteral("echo '[download] Destination: song.webm'; echo '[download] 100% of 64KiB';"
+                       "echo '[ExtractAudio] Destination: song.m4a';"
+                       "echo '[EmbedThumbnail] ffmpeg: Adding thumbnail to \"song.m4a\"';"
+                       "echo '[EmbedThumbnail] Embedding thumbnail in song.m4a'");
+    EXPECT_EQ(statuses(run(script, true)),
+              (QStringList{u"Extracting audio…"_s, u"Embedding thumbnail…"_s}));
+    EXPECT_EQ(statuses(run(script, true, Language::ja)),
+              (QStringList{u"音声を抽出中…"_s, u"サムネイルを埋め込み中…"_s}));
+    EXPECT_EQ(statuses(run(script)), QStringList{u"Embedding thumbnail…"_s});
 }
 
 TEST(DownloadRun, DetailsAreTheLastThirtyLines) {

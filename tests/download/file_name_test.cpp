@@ -56,7 +56,26 @@ TEST(FileName, ExpectedNameIsTheEnginesWithTheTitleAsFallback) {
         {R"({"formats": []})", "video.mp4"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(expected_file_name(nlohmann::ordered_json::parse(c.document)),
+        EXPECT_EQ(expected_file_name(nlohmann::ordered_json::parse(c.document), "mp4"),
+                  QString::fromUtf8(c.name))
+            << c.document;
+}
+
+// Saving the sound alone names the same file with the M4A extension.
+TEST(FileName, ExpectedNameOfTheSoundAlone) {
+    struct Case {
+        const char* document;
+        const char* name;
+    };
+    const Case cases[] = {
+        {R"({"title": "a: b?", "filename": "a： b？.webm", "ext": "webm"})", "a： b？.m4a"},
+        {R"({"title": "ep", "filename": "Episode 1.mp3", "ext": "mp3"})", "Episode 1.m4a"},
+        {R"({"title": "song", "filename": "song.m4a", "ext": "m4a"})", "song.m4a"},
+        {R"({"title": "a:b", "ext": "opus"})", "a_b.m4a"},
+        {R"({"title": null})", "video.m4a"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(expected_file_name(nlohmann::ordered_json::parse(c.document), "m4a"),
                   QString::fromUtf8(c.name))
             << c.document;
 }

@@ -46,6 +46,35 @@ TEST(ProgressLine, PhasesFirstHitWins) {
         EXPECT_EQ(phase_key(QString::fromUtf8(c.line)), c.key) << c.line;
 }
 
+// A run that saves the sound alone has the audio extraction as a phase of its own, after the
+// others; to any other run the line announces nothing.
+TEST(ProgressLine, AudioExtractionIsAPhaseOfAudioRunsOnly) {
+    struct Case {
+        const char* line;
+        std::optional<QString> audio_key;
+    };
+    const Case cases[] = {
+        {"[ExtractAudio] Destination: song.m4a", QStringLiteral("extracting")},
+        {"[ExtractAudio] Not converting audio song.m4a; file is already in target format m4a",
+         QStringLiteral("extracting")},
+        {"[extractaudio] destination: x", QStringLiteral("extracting")},
+        {"[EmbedThumbnail] ffmpeg: Adding thumbnail to \"[ExtractAudio] x.m4a\"",
+         QStringLiteral("extracting")},
+        {"[EmbedThumbnail] ffmpeg: Embedding thumbnail in \"[ExtractAudio].m4a\"",
+         QStringLiteral("embedding")},
+        {"[download] Destination: ExtractAudio.webm", std::nullopt},
+        {"[Metadata] Adding metadata to \"song.m4a\"", std::nullopt},
+        {"[download]  50.0% of 1MiB", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const QString line = QString::fromUtf8(c.line);
+        EXPECT_EQ(audio_phase_key(line), c.audio_key) << c.line;
+        if (c.audio_key == QStringLiteral("extracting")) {
+            EXPECT_EQ(phase_key(line), std::nullopt) << c.line;
+        }
+    }
+}
+
 TEST(ProgressLine, TrailingWhiteSpaceGoes) {
     EXPECT_EQ(without_trailing_space(QStringLiteral("  line \t\u3000\u00a0\r")), u"  line");
     EXPECT_EQ(without_trailing_space(QStringLiteral(" \t")), u"");

@@ -3,11 +3,12 @@
 #include "i18n/catalogue.h"
 #include "support/qt_printers.h"
 
-TEST(Catalogue, BothTablesHoldTheSameFortySixKeys) {
+// The forty-six texts of the window and three for saving the sound alone.
+TEST(Catalogue, BothTablesHoldTheSameFortyNineKeys) {
     const auto& ja = I18N().value(QStringLiteral("ja"));
     const auto& en = I18N().value(QStringLiteral("en"));
-    EXPECT_EQ(ja.size(), 46);
-    EXPECT_EQ(en.size(), 46);
+    EXPECT_EQ(ja.size(), 49);
+    EXPECT_EQ(en.size(), 49);
     for (auto it = ja.cbegin(); it != ja.cend(); ++it)
         EXPECT_TRUE(en.contains(it.key())) << it.key().toStdString();
 }
@@ -29,6 +30,12 @@ TEST(Catalogue, LooksUpTextsExactlyAsWritten) {
         {"en", "analysis_done", "Analysis complete: {count} video formats"},
         {"ja", "cookie_note", "※ bot確認が出る動画では、ログイン済みブラウザを選択"},
         {"en", "licenses", "Terms & Licenses"},
+        {"en", "audio_only", "Audio only"},
+        {"ja", "audio_only", "音声のみ"},
+        {"en", "analysis_done_audio", "Analysis complete: {count} audio formats"},
+        {"ja", "analysis_done_audio", "解析完了：{count}種類の音声形式"},
+        {"en", "extracting", "Extracting audio…"},
+        {"ja", "extracting", "音声を抽出中…"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(translate(QString::fromLatin1(c.code), QString::fromLatin1(c.key)),

@@ -17,6 +17,10 @@ inline constexpr QLatin1StringView TESTBENCH_H264_240{"133"}; // 426x240, tbr on
 inline constexpr QLatin1StringView TESTBENCH_VP9_144{"278"};  // 256x144, tbr only
 inline constexpr QLatin1StringView TESTBENCH_VP9_240{"242"};  // 426x240, exact filesize
 inline constexpr QLatin1StringView TESTBENCH_AAC{"140"};      // audio only, exact filesize
+// Pages with sound alone: "audio" lists the AAC format and an MP3 given by its address alone
+// (no codecs, no bit rate, no size); "opus" lists one Opus format.
+inline constexpr QLatin1StringView TESTBENCH_PODCAST{"main"};
+inline constexpr QLatin1StringView TESTBENCH_OPUS{"251"};
 inline constexpr QLatin1StringView TESTBENCH_UPLOADER{"Tavrin Tester"};
 
 // The title of every document: characters Windows refuses in file names, and Japanese.

@@ -57,6 +57,7 @@ CONTENT_TYPES = {
     ".mp4": "video/mp4",
     ".webm": "video/webm",
     ".m4a": "audio/mp4",
+    ".mp3": "audio/mpeg",
     ".jpg": "image/jpeg",
     ".ts": "video/mp2t",
 }
@@ -117,6 +118,12 @@ def generation_plan():
     plan.append(("aac.m4a", [
         "-f", "lavfi", "-i", f"sine=frequency=440:sample_rate=44100:duration={DURATION_SECONDS}",
         "-ac", "2", "-c:a", "aac", "-b:a", "64k", "-vn"]))
+    plan.append(("opus.webm", [
+        "-f", "lavfi", "-i", f"sine=frequency=660:sample_rate=48000:duration={DURATION_SECONDS}",
+        "-ac", "2", "-c:a", "libopus", "-b:a", "96k", "-vn"]))
+    plan.append(("podcast.mp3", [
+        "-f", "lavfi", "-i", f"sine=frequency=330:sample_rate=44100:duration={DURATION_SECONDS}",
+        "-ac", "1", "-c:a", "libmp3lame", "-b:a", "48k", "-vn"]))
     plan.append(("canary.ts", [
         "-f", "lavfi", "-i", "color=c=red:size=64x36:rate=1:duration=2", "-c:v", "libx264",
         "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-f", "mpegts"]))

@@ -145,6 +145,24 @@ TEST_F(Testbench, PluginGivesTheFullDocumentForOk) {
     EXPECT_EQ(audio[u"filesize"].toInteger(), http_get(audio[u"url"].toString()).body.size());
 }
 
+TEST_F(Testbench, PagesWithSoundAloneHaveNoVideoFormat) {
+    const QJsonObject audio = formats_by_id(document(QStringLiteral("audio")));
+    ASSERT_EQ(audio.keys(), (QStringList{TESTBENCH_AAC, TESTBENCH_PODCAST}));
+    EXPECT_EQ(audio[TESTBENCH_AAC][u"vcodec"].toString(), u"none");
+    const QJsonObject podcast = audio[TESTBENCH_PODCAST].toObject();
+    EXPECT_FALSE(podcast.contains(u"vcodec"));
+    EXPECT_EQ(podcast[u"ext"].toString(), u"mp3");
+    EXPECT_EQ(stream_summary(podcast[u"url"].toString()), QStringList{QStringLiteral("audio:mp3")});
+
+    const QJsonObject opus = formats_by_id(document(QStringLiteral("opus")));
+    ASSERT_EQ(opus.keys(), QStringList{TESTBENCH_OPUS});
+    const QJsonObject format = opus[TESTBENCH_OPUS].toObject();
+    EXPECT_EQ(format[u"vcodec"].toString(), u"none");
+    EXPECT_EQ(format[u"acodec"].toString(), u"opus");
+    EXPECT_EQ(format[u"filesize"].toInteger(), http_get(format[u"url"].toString()).body.size());
+    EXPECT_EQ(stream_summary(format[u"url"].toString()), QStringList{QStringLiteral("audio:opus")});
+}
+
 TEST_F(Testbench, SlowIdSendsItsMediaThroughTheSlowPath) {
     const QJsonObject formats = formats_by_id(document(QStringLiteral("slow")));
     ASSERT_EQ(formats.size(), 5);

@@ -11,6 +11,11 @@ Format ids (modelled on the engine's usual numeric ids; all video-only formats a
   140  AAC (mp4a.40.2) audio only, 44.1 kHz stereo, m4a, exact filesize and abr
 The engine's default choice, bestvideo*+bestaudio/best, is 242+140.
 
+Pages with sound alone (no video format at all):
+  audio  a music page: 140 as above, and "main", an MP3 given as a podcast site gives it,
+         with nothing but its address (no codecs, no bit rate, no size)
+  opus   251, Opus audio only, 48 kHz stereo, webm, exact filesize and abr
+
 Ids:
   ok (and any id not listed)  a full video information document
   slow                        as ok, but the media trickles in over several tens of seconds
@@ -25,6 +30,7 @@ Ids:
   plain                       as ok, with a title that every file-name rule keeps as it is
   marks                       as ok, with a title holding every character Windows refuses in
                               file names, a time of day and a trailing question mark
+  audio, opus                 pages with sound alone (above), titles that file-name rules keep
 """
 
 from yt_dlp.extractor.common import InfoExtractor
@@ -35,7 +41,9 @@ PLAIN_TITLE = "Plain clip 日本語"
 MARKS_TITLE = 'Part 1: <A|B> "live" at 12:30 \\ C/D * why?'
 UPLOADER = "Tavrin Tester"
 CHANNEL = "Tavrin Test Channel"
-TITLES = {"plain": PLAIN_TITLE, "marks": MARKS_TITLE}
+AUDIO_TITLE = "Plain song 日本語"
+OPUS_TITLE = "Plain opus song 日本語"
+TITLES = {"plain": PLAIN_TITLE, "marks": MARKS_TITLE, "audio": AUDIO_TITLE, "opus": OPUS_TITLE}
 
 # The bot text keeps the typographic apostrophe the real site sends.
 FAILURES = {
@@ -61,6 +69,8 @@ VIDEO_FORMATS = (
     ("242", "vp9-240.webm", True),
 )
 AUDIO_FORMAT = ("140", "aac.m4a")
+OPUS_FORMAT = ("251", "opus.webm")
+PODCAST_FORMAT = ("main", "podcast.mp3")
 
 
 def kilobits_per_second(entry):
@@ -73,17 +83,8 @@ class TavrinTestbenchIE(InfoExtractor):
     _VALID_URL = r"https?://(?P<host>127\.0\.0\.1:\d+)/watch/(?P<id>[^/?#&]+)"
     _TESTS = []
 
-    def _real_extract(self, url):
-        host, video_id = self._match_valid_url(url).group("host", "id")
-        if video_id in FAILURES:
-            raise ExtractorError(FAILURES[video_id], expected=True)
-
-        base = f"http://{host}"
-        manifest = self._download_json(
-            f"{base}/manifest.json", video_id, note="Downloading test bench manifest")
-        files = {entry["name"]: entry for entry in manifest["files"]}
-        media_base = f"{base}/slow/media" if video_id == "slow" else f"{base}/media"
-
+    @staticmethod
+    def _video_formats(files, manifest, media_base):
         formats = []
         for format_id, name, with_size in VIDEO_FORMATS:
             entry = files[name]
@@ -104,12 +105,15 @@ class TavrinTestbenchIE(InfoExtractor):
             else:
                 video["tbr"] = kilobits_per_second(entry)
             formats.append(video)
-        format_id, name = AUDIO_FORMAT
+        return formats
+
+    @staticmethod
+    def _audio_format(files, media_base, format_id, name, ext):
         entry = files[name]
-        formats.append({
+        return {
             "format_id": format_id,
             "url": f"{media_base}/{name}",
-            "ext": "m4a",
+            "ext": ext,
             "vcodec": "none",
             "acodec": entry["codec"],
             "asr": entry["sample_rate"],
@@ -117,7 +121,29 @@ class TavrinTestbenchIE(InfoExtractor):
             "abr": kilobits_per_second(entry),
             "filesize": entry["size"],
             "format_note": "medium",
-        })
+        }
+
+    def _real_extract(self, url):
+        host, video_id = self._match_valid_url(url).group("host", "id")
+        if video_id in FAILURES:
+            raise ExtractorError(FAILURES[video_id], expected=True)
+
+        base = f"http://{host}"
+        manifest = self._download_json(
+            f"{base}/manifest.json", video_id, note="Downloading test bench manifest")
+        files = {entry["name"]: entry for entry in manifest["files"]}
+        media_base = f"{base}/slow/media" if video_id == "slow" else f"{base}/media"
+
+        formats = []
+        if video_id == "opus":
+            formats.append(self._audio_format(files, media_base, *OPUS_FORMAT, "webm"))
+        elif video_id == "audio":
+            formats.append(self._audio_format(files, media_base, *AUDIO_FORMAT, "m4a"))
+            format_id, name = PODCAST_FORMAT
+            formats.append({"format_id": format_id, "url": f"{media_base}/{name}"})
+        else:
+            formats += self._video_formats(files, manifest, media_base)
+            formats.append(self._audio_format(files, media_base, *AUDIO_FORMAT, "m4a"))
 
         info = {
             "id": video_id,
