@@ -72,7 +72,7 @@ build_windows_qt() {
         -DFEATURE_pkg_config=OFF \
         -DFEATURE_concurrent=OFF \
         -DFEATURE_dbus=OFF \
-        -DFEATURE_opengl=OFF \
+        -DINPUT_opengl=no \
         -DFEATURE_printsupport=OFF \
         -DFEATURE_sql=OFF \
         -DFEATURE_xml=OFF \
