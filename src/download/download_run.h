@@ -3,9 +3,10 @@
 #include <memory>
 #include <mutex>
 
-#include <QStringList>
+#include <QString>
 
 #include "app/worker_queue.h"
+#include "engine/engine_copy.h"
 #include "i18n/shared_language.h"
 
 class ChildProcess;
@@ -34,5 +35,5 @@ inline constexpr int LAST_LINES = 30;
 
 // Runs the engine for one download, turning each output line into "log",
 // "progress" and "status" messages and ending with exactly one "done".
-void run_download(const QStringList& command, const SharedLanguage& lang, WorkerQueue& queue,
+void run_download(const EngineLaunch& launch, const SharedLanguage& lang, WorkerQueue& queue,
                   DownloadProcessSlot& proc);

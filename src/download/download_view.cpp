@@ -89,8 +89,11 @@ void App::_start() {
 
     const QStringList command =
         download_command(_common_ytdlp_args(), {url, dest, *format, overwrite, thumb_var.get()});
-    start_worker([command, language = lang, queue = q, slot = proc] {
-        run_download(command, language, *queue, *slot);
+    start_worker([command, language = lang, queue = q, slot = proc, engine = engine_copy] {
+        const EngineLaunch launch = engine->launch(command);
+        run_download(launch, language, *queue, *slot);
+        if (!launch.from_copy)
+            engine->prepare();
     });
 }
 
