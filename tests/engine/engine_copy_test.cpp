@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -20,6 +21,7 @@
 #include "support/files.h"
 #include "support/qt_printers.h"
 #include "support/read_only_folder.h"
+#include "support/real_engine_app.h"
 #include "support/testbench.h"
 
 // The engine file run from its compiled copy: small engines in the single-file form that tell
@@ -294,7 +296,7 @@ TEST_F(EngineCopyTest, AFullDiskLeavesTheRunsOnTheFileAndNothingBehind) {
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     rlimit small = saved;
-    small.rlim_cur = 64 * 1024;
+    small.rlim_cur = rlim_t{64} * 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     engine.prepare();
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -395,4 +397,33 @@ TEST(EngineCopyOfRealEngines, ReplacingTheEngineRunsTheNewReleaseAndRemovesTheOl
     EXPECT_EQ(copied.arguments[1], QDir(paths.ENGINE_COPIES_DIR).filePath(sha256_of(paths.YT_DLP)));
     EXPECT_FALSE(QFileInfo::exists(old_copy));
     EXPECT_EQ(entries(paths.ENGINE_COPIES_DIR), QStringList({sha256_of(paths.YT_DLP)}));
+}
+
+// The real engine, from its copy, analyses the test bench's page and downloads from it; the
+// flows of the analysis and download tests run whichever way the moment gives.
+TEST(EngineInTools, AnalysesAndDownloadsThroughItsCompiledCopy) {
+    const MediaServer server;
+    ASSERT_TRUE(server.running()) << server.error().toStdString();
+    ScratchAppDir dir;
+    QTemporaryDir destination;
+    ASSERT_TRUE(prepare_real_engine(dir, destination.path()));
+    const BoxWatcher boxes(QMessageBox::No);
+    auto app = make_app(dir);
+    ASSERT_TRUE(wait_until([&] { return app->engine_copy->launch({app->paths.YT_DLP}).from_copy; },
+                           240000));
+
+    app->url_var.set(server.watch_url(QStringLiteral("ok")));
+    ASSERT_TRUE(wait_until([&] { return app->download_btn->isEnabled(); }, 60000))
+        << app->log->toPlainText().toStdString();
+    EXPECT_EQ(app->status_var.get(), u"Analysis complete: 4 video formats");
+    app->download_btn->click();
+    ASSERT_TRUE(wait_until([&] { return !app->cancel_btn->isEnabled(); }, 120000));
+    const QString log = app->log->toPlainText();
+    EXPECT_TRUE(log.endsWith(u"--- Download complete ---\n")) << log.toStdString();
+    const QStringList videos = QDir(destination.path()).entryList({QStringLiteral("*.mp4")});
+    ASSERT_EQ(videos.size(), 1) << log.toStdString();
+    const QStringList streams = stream_summary(QDir(destination.path()).filePath(videos.front()));
+    EXPECT_TRUE(streams.contains(u"video:vp9")) << streams.join(u' ').toStdString();
+    EXPECT_TRUE(streams.contains(u"audio:aac")) << streams.join(u' ').toStdString();
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u'\n').toStdString();
 }
