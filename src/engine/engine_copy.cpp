@@ -73,11 +73,25 @@ std::optional<EngineCopy::Identity> EngineCopy::_identity() const {
                     info.metadataChangeTime().toMSecsSinceEpoch()};
 }
 
-std::optional<QString> EngineCopy::_known_key(const Identity& identity) const {
-    const std::lock_guard lock(mutex_);
-    if (hashed_ != identity)
+std::optional<QString> EngineCopy::_key() const {
+    const std::optional<Identity> identity = _identity();
+    if (!identity)
         return std::nullopt;
-    return key_;
+    {
+        const std::lock_guard lock(mutex_);
+        if (hashed_ == identity)
+            return key_;
+    }
+    if (!is_zipapp(engine_))
+        return std::nullopt;
+    const std::optional<QString> key = content_key(engine_);
+    // A file that changed while it was read is hashed again by the next run.
+    if (!key || _identity() != identity)
+        return std::nullopt;
+    const std::lock_guard lock(mutex_);
+    hashed_ = identity;
+    key_ = *key;
+    return key;
 }
 
 std::optional<QString> EngineCopy::_finished_copy(const QString& key) const {
@@ -98,8 +112,7 @@ std::optional<QString> EngineCopy::_finished_copy(const QString& key) const {
 EngineLaunch EngineCopy::launch(const QStringList& command) const {
     if (folder_.isEmpty() || command.isEmpty() || command.front() != engine_)
         return {.arguments = command};
-    const std::optional<Identity> identity = _identity();
-    const std::optional<QString> key = identity ? _known_key(*identity) : std::nullopt;
+    const std::optional<QString> key = _key();
     const std::optional<QString> python = key ? _finished_copy(*key) : std::nullopt;
     if (!python)
         return {.arguments = command};
@@ -108,22 +121,10 @@ EngineLaunch EngineCopy::launch(const QStringList& command) const {
 }
 
 void EngineCopy::prepare() {
-    if (folder_.isEmpty() || !is_zipapp(engine_))
+    if (folder_.isEmpty())
         return;
-    const std::optional<Identity> identity = _identity();
-    if (!identity)
-        return;
-    std::optional<QString> key = _known_key(*identity);
-    if (!key) {
-        key = content_key(engine_);
-        // A file that changed while it was read is hashed again by the next attempt.
-        if (!key || _identity() != identity)
-            return;
-        const std::lock_guard lock(mutex_);
-        hashed_ = identity;
-        key_ = *key;
-    }
-    if (_finished_copy(*key) && _only_copy_left(*key))
+    const std::optional<QString> key = _key();
+    if (!key || (_finished_copy(*key) && _only_copy_left(*key)))
         return;
     {
         const std::lock_guard lock(mutex_);

@@ -26,8 +26,8 @@ public:
     EngineCopy(QString engine, QString folder);
 
     // What starts `command`, whose first element is the engine file: the interpreter that
-    // compiled the copy, with the copy in the file's place, when the finished copy of the
-    // file as it is now is known; otherwise the command itself.
+    // compiled the copy, with the copy in the file's place, when the copy of the file as it
+    // is now is finished; otherwise the command itself. Hashes the file once it has changed.
     EngineLaunch launch(const QStringList& command) const;
 
     // Makes the copy of the file as it is now, unless it is finished or another maker is at
@@ -46,7 +46,9 @@ private:
     };
 
     std::optional<Identity> _identity() const;
-    std::optional<QString> _known_key(const Identity& identity) const;
+    // The name of the copy of the file as it is now, the SHA-256 of its content, hashed only
+    // when the file has changed; nothing for a file that is no Python zip application.
+    std::optional<QString> _key() const;
     // The interpreter of the finished copy named `key`; nothing when there is none.
     std::optional<QString> _finished_copy(const QString& key) const;
     bool _only_copy_left(const QString& key) const;
@@ -57,8 +59,8 @@ private:
     const QString folder_;
     mutable std::mutex mutex_;
     // The file's identity when its content was hashed, and that hash.
-    std::optional<Identity> hashed_;
-    QString key_;
+    mutable std::optional<Identity> hashed_;
+    mutable QString key_;
     // A copy that could not be made is not tried again until the next start: a full disk
     // would otherwise cost a failing attempt after every run.
     QString failed_key_;

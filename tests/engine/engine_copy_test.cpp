@@ -142,6 +142,9 @@ TEST_F(EngineCopyTest, ARunUsesTheFileUntilTheCopyIsMadeAndTheCopyAfterwards) {
                      .entryList({QStringLiteral("__init__.*.pyc")}, QDir::Files)
                      .isEmpty());
     EXPECT_EQ(entries(paths.ENGINE_COPIES_DIR), QStringList({sha256_of(paths.YT_DLP)}));
+    // The next start, or another instance of the app, runs from it at once.
+    EXPECT_EQ(EngineCopy(paths.YT_DLP, paths.ENGINE_COPIES_DIR).launch(command()).arguments,
+              after.arguments);
 
     // Any other command, "-U" included, runs as it is.
     const QStringList other{QStringLiteral("/usr/bin/ffmpeg"), QStringLiteral("-version")};
