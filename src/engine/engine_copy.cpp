@@ -84,7 +84,7 @@ std::optional<QString> EngineCopy::_key() const {
     }
     if (!is_zipapp(engine_))
         return std::nullopt;
-    const std::optional<QString> key = content_key(engine_);
+    std::optional<QString> key = content_key(engine_);
     // A file that changed while it was read is hashed again by the next run.
     if (!key || _identity() != identity)
         return std::nullopt;
