@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "app/paths.h"
 #include "app/worker_queue.h"
 #include "download/download_run.h"
+#include "engine/engine_copy.h"
 #include "i18n/language.h"
 #include "i18n/shared_language.h"
 #include "persistence/app_config.h"
@@ -88,6 +90,8 @@ public:
     void _show_update_dialog(const QString& tag, const QString& page, bool manual = false);
 
     const AppPaths paths;
+    // The engine file's compiled copy, which the engine's runs use once it is made.
+    const std::shared_ptr<EngineCopy> engine_copy;
     // Where the release check asks, and the TLS settings tests give it.
     const QString release_api_base;
     const std::optional<QSslConfiguration> release_tls;

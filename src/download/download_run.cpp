@@ -34,12 +34,12 @@ QString joined(const std::deque<QString>& lines) {
 
 } // namespace
 
-void run_download(const QStringList& command, const SharedLanguage& lang, WorkerQueue& queue,
+void run_download(const EngineLaunch& launch, const SharedLanguage& lang, WorkerQueue& queue,
                   DownloadProcessSlot& proc, bool audio_only) {
     const auto phase_of = audio_only ? &audio_phase_key : &phase_key;
     DownloadOutcome outcome;
     try {
-        ChildProcess engine(command, ChildProcess::Channels::merged);
+        ChildProcess engine(launch.arguments, ChildProcess::Channels::merged, launch.path_folder);
         engine.start();
         proc.set(&engine);
         // Declared after the engine, so Cancel lets go of it before it is destroyed.

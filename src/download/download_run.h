@@ -3,9 +3,10 @@
 #include <memory>
 #include <mutex>
 
-#include <QStringList>
+#include <QString>
 
 #include "app/worker_queue.h"
+#include "engine/engine_copy.h"
 #include "i18n/shared_language.h"
 
 class ChildProcess;
@@ -35,5 +36,5 @@ inline constexpr int LAST_LINES = 30;
 // Runs the engine for one download, turning each output line into "log",
 // "progress" and "status" messages and ending with exactly one "done". A run that
 // saves the sound alone (`audio_only`) also reports the audio extraction as a phase.
-void run_download(const QStringList& command, const SharedLanguage& lang, WorkerQueue& queue,
+void run_download(const EngineLaunch& launch, const SharedLanguage& lang, WorkerQueue& queue,
                   DownloadProcessSlot& proc, bool audio_only = false);
