@@ -51,6 +51,7 @@ def parse_arguments():
     parser.add_argument("--app-dir", required=True, help="the laid-out portable folder")
     parser.add_argument("--engine", required=True, help="the stand-in engine (.exe)")
     parser.add_argument("--ffmpeg", required=True, help="the stand-in muxer (.exe)")
+    parser.add_argument("--wine-run", required=True, help="tests/windows/wine-run")
     parser.add_argument("--title", required=True)
     parser.add_argument("--output-dir", required=True, help="where the screenshots go")
     return parser.parse_args()
@@ -98,25 +99,88 @@ def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
-class Wine:
-    """Starts Windows programs through wine-run in the tests' prefix."""
+def standin_document(thumbnail_url):
+    """What the stand-in engine answers for the analysis: a 1080p and a 720p video stream, a
+    muxed 360p one and an audio stream, as a video site lists them."""
 
-    def __init__(self, session, display):
+    def video(format_id, height, vcodec, size, acodec="none"):
+        return {
+            "format_id": format_id,
+            "ext": "mp4",
+            "width": height * 16 // 9,
+            "height": height,
+            "vcodec": vcodec,
+            "acodec": acodec,
+            "fps": 30,
+            "tbr": size * 8 / 1000 / 95,
+            "filesize": size,
+        }
+
+    return {
+        "id": "standin",
+        "title": VIDEO_TITLE,
+        "uploader": "Stand-in uploader",
+        "duration": 95,
+        "webpage_url": "https://video.test/watch/standin",
+        "thumbnail": thumbnail_url,
+        "formats": [
+            {
+                "format_id": "140",
+                "ext": "m4a",
+                "vcodec": "none",
+                "acodec": "mp4a.40.2",
+                "abr": 129,
+                "tbr": 129,
+                "filesize": 1_530_000,
+            },
+            video("18", 360, "avc1.42001E", 6_100_000, acodec="mp4a.40.2"),
+            video("136", 720, "avc1.4d401f", 14_200_000),
+            video(PREFERRED_FORMAT, 1080, "avc1.640028", 27_800_000),
+        ],
+    }
+
+
+class Wine:
+    """Starts the app through wine-run, with the stand-ins in its tools\\ folder."""
+
+    def __init__(self, session, display, arguments):
         self.session = session
         self.display = display
-        self.runner = os.environ["TAVRIN_WINE_RUN"]
-        require_program("xdotool", "xdotool")
+        self.runner = arguments.wine_run
+        self.app_dir = session.path("app")
+        shutil.copytree(arguments.app_dir, self.app_dir, symlinks=True)
+        self.executable = os.path.join(self.app_dir, "tavrin-video-downloader.exe")
+        self.tools = os.path.join(self.app_dir, "tools")
+        self.settings = os.path.join(self.app_dir, "settings.json")
+        self.standins = {
+            "yt-dlp.exe": arguments.engine,
+            "ffmpeg.exe": arguments.ffmpeg,
+            "ffprobe.exe": arguments.ffmpeg,
+        }
+        with open(os.path.join(self.app_dir, "app_config.json"), "w", encoding="utf-8") as config:
+            json.dump({"support_url": "", "github_repo": "", "auto_check_updates": False}, config)
 
-    def env(self, lang, extra=None):
+    def fill_tools(self, document):
+        for name, stand_in in self.standins.items():
+            shutil.copy2(stand_in, os.path.join(self.tools, name))
+        with open(os.path.join(self.tools, "standin-document.json"), "w", encoding="utf-8") as out:
+            json.dump(document, out, ensure_ascii=False)
+
+    def calls(self, log_name="standin-calls.txt"):
+        try:
+            with open(os.path.join(self.tools, log_name), encoding="utf-8") as log:
+                return [json.loads(line) for line in log if line.strip()]
+        except FileNotFoundError:
+            return []
+
+    def start(self, label, lang):
         env = dict(os.environ)
         for name in ("LC_ALL", "LC_MESSAGES", "LC_CTYPE", "LANGUAGE"):
             env.pop(name, None)
         env.update({"DISPLAY": self.display, "LANG": lang})
-        env.update(extra or {})
-        return env
-
-    def start(self, label, executable, lang):
-        return self.session.start(label, [self.runner, executable], env=self.env(lang))
+        process = self.session.start(label, [self.runner, self.executable], env=env)
+        print(f"started {self.executable} under Wine as pid {process.pid} (LANG={lang})", flush=True)
+        return process
 
 
 class Keys:
@@ -124,6 +188,7 @@ class Keys:
 
     def __init__(self, display):
         self.env = dict(os.environ, DISPLAY=display)
+        require_program("xdotool", "xdotool")
 
     def _run(self, *args):
         result = subprocess.run(
@@ -135,10 +200,70 @@ class Keys:
     def press(self, *keys):
         for key in keys:
             self._run("key", "--clearmodifiers", key)
-            time.sleep(0.15)
+            time.sleep(0.3)
 
     def type(self, text):
-        self._run("type", "--delay", "40", text)
+        self._run("type", "--delay", "60", text)
 
-    def activate(self, window_id):
-        self._run("windowactivate", "--sync", str(window_id))
+    def activate(self, window):
+        self._run("windowactivate", "--sync", str(window.id))
+        time.sleep(0.5)
+
+
+def managed_window(wm, title, process, timeout):
+    """The window titled `title`, once Openbox manages it. Wine's windows carry the pid of the
+    Wine process that runs the program, which is not always the one the test started."""
+    deadline = time.monotonic() + timeout
+    while True:
+        for window in wm.managed_windows():
+            try:
+                if wm.title(window) == title and wm.frame_extents(window) is not None:
+                    return window
+            except Exception:  # noqa: BLE001 (a window that went away while it was looked at)
+                continue
+        status = process.poll()
+        check(status is None, f"the app ended with status {status} before '{title}' showed")
+        check(time.monotonic() < deadline, f"no window '{title}' within {timeout:.0f} s")
+        time.sleep(0.3)
+
+
+def colour_pixels(data, colour):
+    _, _, pixels = parse_ppm(data)
+    wanted = bytes(colour)
+    return sum(1 for i in range(0, len(pixels), 3) if pixels[i : i + 3] == wanted)
+
+
+def windows_processes(scratch):
+    """The engine and muxer stand-ins still running from the test's folder, by Wine's command
+    lines, which name the Windows program."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/cmdline", "rb") as cmdline:
+                words = cmdline.read().decode("utf-8", "replace").split("\0")
+        except OSError:
+            continue
+        text = " ".join(words).lower()
+        if ("yt-dlp.exe" in text or "ffmpeg.exe" in text) and "standin" not in words[0]:
+            found.append(f"{entry}: {' '.join(words)[:160]}")
+    return found
+
+
+def save_screenshot(data, output_dir, name):
+    path = os.path.join(output_dir, name)
+    save_png(data, path)
+    print(f"saved {path}", flush=True)
+
+
+def write_settings(path, destination, language):
+    """settings.json as a user of an older version might have left it: LF line breaks."""
+    with open(path, "w", encoding="utf-8", newline="\n") as settings:
+        json.dump({"destination": destination, "language": language, "cookie_browser": "None"},
+                  settings, ensure_ascii=False, indent=2)
+
+
+def read_settings_bytes(path):
+    with open(path, "rb") as settings:
+        return settings.read()
