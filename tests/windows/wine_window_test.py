@@ -44,6 +44,12 @@ THUMBNAIL_COLOUR = (0xD0, 0x20, 0xC0)
 OUTPUT_BYTES = 64 * 1024
 MISSING_TOOLS_TITLES = {"en": "Required files are missing", "ja": "必要ファイルがありません"}
 LOCALES = {"en": "en_US.UTF-8", "ja": "ja_JP.UTF-8"}
+# The window's controls in the order Tab visits them; the focus starts on the first, and disabled
+# ones (Download and Cancel before an analysis) are passed over.
+FOCUS_ORDER = (
+    "updates", "licenses", "support", "url", "paste", "analyse", "cookies", "formats",
+    "destination", "choose", "open", "thumbnail", "language", "download", "cancel",
+)
 
 
 def parse_arguments():
@@ -233,21 +239,21 @@ def colour_pixels(data, colour):
     return sum(1 for i in range(0, len(pixels), 3) if pixels[i : i + 3] == wanted)
 
 
-def windows_processes(scratch):
-    """The engine and muxer stand-ins still running from the test's folder, by Wine's command
-    lines, which name the Windows program."""
+def standin_processes():
+    """The stand-in engine and muxer still running from a tools\\ folder, found by the command
+    lines Wine gives Windows programs, which begin with their Windows path."""
     found = []
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
             continue
         try:
             with open(f"/proc/{entry}/cmdline", "rb") as cmdline:
-                words = cmdline.read().decode("utf-8", "replace").split("\0")
+                text = cmdline.read().decode("utf-8", "replace").replace("\0", " ")
         except OSError:
             continue
-        text = " ".join(words).lower()
-        if ("yt-dlp.exe" in text or "ffmpeg.exe" in text) and "standin" not in words[0]:
-            found.append(f"{entry}: {' '.join(words)[:160]}")
+        lowered = text.lower()
+        if "tools\\yt-dlp.exe" in lowered or "tools\\ffmpeg.exe" in lowered:
+            found.append(f"{entry}: {text[:200]}")
     return found
 
 
@@ -267,3 +273,179 @@ def write_settings(path, destination, language):
 def read_settings_bytes(path):
     with open(path, "rb") as settings:
         return settings.read()
+
+
+class AppWindow:
+    """One run of the app under Wine: its window, its pictures and its keys."""
+
+    def __init__(self, wine, wm, keys, lang, title, label):
+        self.wine = wine
+        self.wm = wm
+        self.keys = keys
+        self.title = title
+        self.process = wine.start(label, lang)
+        self.window = managed_window(wm, title, self.process, WINDOW_TIMEOUT)
+        keys.activate(self.window)
+        self.focus = FOCUS_ORDER[0]
+        self.disabled = ("download", "cancel")
+
+    def grab(self):
+        return grab_painted(self.wine.display, self.window)
+
+    def move_focus(self, widget):
+        """Tab or Shift+Tab from the control that has the focus to `widget`, as a user does;
+        Download and Cancel are counted as they are enabled at that moment."""
+        here, there = FOCUS_ORDER.index(self.focus), FOCUS_ORDER.index(widget)
+        key = "Tab" if there >= here else "shift+Tab"
+        low, high = sorted((here, there))
+        steps = sum(1 for name in FOCUS_ORDER[low:high] if name not in self.disabled)
+        self.keys.press(*([key] * steps))
+        self.focus = widget
+
+    def analyse(self, url, calls_before, shot=None):
+        """Types `url` over the address field's text and waits for the analysis to show the
+        list and the thumbnail."""
+        self.disabled = ("download", "cancel")
+        self.move_focus("url")
+        self.keys.press("ctrl+a")
+        self.keys.type(url)
+        wait_until(
+            lambda: any("--dump-single-json" in call for call in self.wine.calls()[calls_before:]),
+            ANALYSIS_TIMEOUT, 0.5, "the analysis run of the stand-in engine",
+        )
+        wanted = THUMBNAIL_SIZE[0] * THUMBNAIL_SIZE[1] * 9 // 10
+        data = wait_until(
+            lambda: (lambda grab: grab if colour_pixels(grab, THUMBNAIL_COLOUR) >= wanted else None)(
+                self.grab()
+            ),
+            ANALYSIS_TIMEOUT, 1.0, "the thumbnail in the preview",
+        )
+        self.disabled = ("cancel",)
+        return data
+
+    def close(self):
+        self.wm.request_close(self.window)
+        try:
+            status = self.process.wait(timeout=EXIT_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise CheckFailed(f"the app did not end within {EXIT_TIMEOUT:.0f} s of closing") from None
+        check(status == 0, f"the app ended with status {status}, not 0")
+
+
+def check_settings_file(path, language, destination):
+    data = read_settings_bytes(path)
+    check(b"\r\n" in data, "settings.json has no CR LF line breaks")
+    check(data.count(b"\n") == data.count(b"\r\n"), "settings.json has a line break without CR")
+    settings = json.loads(data.decode("utf-8"))
+    check(settings.get("language") == language, f"settings.json has {settings!r}")
+    if destination is not None:
+        check(settings.get("destination") == destination, f"settings.json has {settings!r}")
+    return data
+
+
+def missing_tools(wine, wm, keys, arguments):
+    """tools\\ as the folder ships it, without the three programs: the box, then the window."""
+    process = wine.start("app-missing-tools", LOCALES["en"])
+    box = managed_window(wm, MISSING_TOOLS_TITLES["en"], process, WINDOW_TIMEOUT)
+    save_screenshot(grab_painted(wine.display, box), arguments.output_dir, "missing-tools-en.png")
+    keys.activate(box)
+    keys.press("Return")
+    window = managed_window(wm, arguments.title, process, WINDOW_TIMEOUT)
+    wm.request_close(window)
+    status = process.wait(timeout=EXIT_TIMEOUT)
+    check(status == 0, f"the app ended with status {status} after the missing-tools box")
+    # Its first run leaves the settings beside the executable, in Windows' line breaks.
+    check_settings_file(wine.settings, "en", None)
+
+
+def download_and_cancel(wine, wm, keys, arguments, port, output):
+    """Under a Japanese Windows with settings that say English: analysis, download, Cancel."""
+    destination = windows_path(output)
+    write_settings(wine.settings, destination, "en")
+    app = AppWindow(wine, wm, keys, LOCALES["ja"], arguments.title, "app-en")
+    save_screenshot(app.grab(), arguments.output_dir, "start-en.png")
+
+    data = app.analyse(f"http://127.0.0.1:{port}/watch/standin", 0)
+    save_screenshot(data, arguments.output_dir, "analysed-en.png")
+    target = os.path.join(output, VIDEO_TITLE + ".mp4")
+    app.move_focus("download")
+    keys.press("space")
+    wait_until(
+        lambda: os.path.isfile(target) and os.path.getsize(target) == OUTPUT_BYTES,
+        DOWNLOAD_TIMEOUT, 0.5, f"{target} from the download",
+    )
+    download = [call for call in wine.calls() if "--newline" in call or "-f" in call][-1]
+    check(
+        PREFERRED_FORMAT in download[download.index("-f") + 1],
+        f"the download did not ask for the preferred format {PREFERRED_FORMAT}: {download}",
+    )
+    time.sleep(2)
+    save_screenshot(app.grab(), arguments.output_dir, "downloaded-en.png")
+
+    # A download that never ends, with the muxer running under the engine.
+    os.remove(target)
+    calls = len(wine.calls())
+    app.analyse(f"http://127.0.0.1:{port}/watch/hang", calls)
+    app.move_focus("download")
+    keys.press("space")
+    wait_until(
+        lambda: wine.calls("standin-ffmpeg-calls.txt") and len(standin_processes()) >= 2,
+        DOWNLOAD_TIMEOUT, 0.5, "the stand-in engine and the muxer it starts",
+    )
+    print("running before Cancel:", *standin_processes(), sep="\n  ", flush=True)
+    app.disabled = ("download",)
+    app.move_focus("cancel")
+    keys.press("space")
+    wait_until(lambda: not standin_processes(), CANCEL_TIMEOUT, 0.5, "no stand-in left after Cancel")
+    time.sleep(2)
+    save_screenshot(app.grab(), arguments.output_dir, "cancelled-en.png")
+    app.close()
+    return data, check_settings_file(wine.settings, "en", destination)
+
+
+def japanese(wine, wm, keys, arguments, port, written):
+    """The settings file as the app wrote it, its language changed to Japanese, read back under an
+    English Windows."""
+    text = written.replace(b'"language": "en"', b'"language": "ja"')
+    check(text != written, f"the written settings name no language the test can change: {written!r}")
+    with open(wine.settings, "wb") as settings:
+        settings.write(text)
+    app = AppWindow(wine, wm, keys, LOCALES["en"], arguments.title, "app-ja")
+    data = app.analyse(f"http://127.0.0.1:{port}/watch/standin", len(wine.calls()))
+    save_screenshot(data, arguments.output_dir, "analysed-ja.png")
+    app.close()
+    check_settings_file(wine.settings, "ja", None)
+    return data
+
+
+def wine_window(arguments, session):
+    require_program("import", "imagemagick")
+    require_program("convert", "imagemagick")
+    os.makedirs(arguments.output_dir, exist_ok=True)
+    for stale in os.listdir(arguments.output_dir):
+        if stale.endswith(("-en.png", "-ja.png")):
+            os.remove(os.path.join(arguments.output_dir, stale))
+    display = session.start_xvfb()
+    _, wm = start_openbox(session, display)
+    keys = Keys(display)
+    wine = Wine(session, display, arguments)
+    port = start_thumbnail_server()
+    output = session.path("downloads")
+    os.makedirs(output)
+
+    missing_tools(wine, wm, keys, arguments)
+    wine.fill_tools(standin_document(f"http://127.0.0.1:{port}/thumbnail.png"))
+    english, written = download_and_cancel(wine, wm, keys, arguments, port, output)
+    check(
+        japanese(wine, wm, keys, arguments, port, written) != english,
+        "the English and Japanese windows look the same",
+    )
+
+
+def main():
+    arguments = parse_arguments()
+    return run("wine_window", lambda session: wine_window(arguments, session))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
