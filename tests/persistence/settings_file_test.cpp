@@ -152,7 +152,7 @@ TEST(SettingsFile, WrittenFormIsExact) {
     fields.cookie_browser = QStringLiteral("使用しない");
     fields.embed_thumbnail = false;
     fields.update_later_version = QStringLiteral("v0.7.0");
-    const QByteArray expected =
+    QByteArray expected =
         QByteArrayLiteral("{\n"
                           "  \"destination\": \"C:\\\\Users\\\\太郎\\\\\\\"q\\\"\",\n"
                           "  \"embed_thumbnail\": false,\n"
@@ -164,6 +164,9 @@ TEST(SettingsFile, WrittenFormIsExact) {
                           "  \"update_later_version\": \"v0.7.0\",\n"
                           "  \"update_later_date\": \"\"\n"
                           "}");
+#ifdef _WIN32
+    expected.replace("\n", "\r\n");
+#endif
     EXPECT_EQ(settings_document(fields, QStringLiteral("zoomed"), QStringLiteral("1000x800+0+0")),
               expected);
 }
