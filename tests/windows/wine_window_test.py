@@ -32,6 +32,8 @@ WINDOW_TIMEOUT = 120.0
 ANALYSIS_TIMEOUT = 120.0
 DOWNLOAD_TIMEOUT = 120.0
 CANCEL_TIMEOUT = 30.0
+THUMBNAIL_TIMEOUT = 30.0
+THUMBNAIL_ATTEMPTS = 4
 EXIT_TIMEOUT = 60.0
 
 VIDEO_TITLE = "Stand-in clip 日本語"
@@ -85,6 +87,10 @@ def start_thumbnail_server():
     image = png_bytes(*THUMBNAIL_SIZE, THUMBNAIL_COLOUR)
 
     class Handler(http.server.BaseHTTPRequestHandler):
+        # Keeps the connection open as servers on the web do: Wine can report a close that
+        # follows the answer at once before the last bytes, and Qt then takes it as an error.
+        protocol_version = "HTTP/1.1"
+
         def do_GET(self):  # noqa: N802 (the name http.server calls)
             self.send_response(200)
             self.send_header("Content-Type", "image/png")
@@ -93,7 +99,7 @@ def start_thumbnail_server():
             self.wfile.write(image)
 
         def log_message(self, *args):
-            pass
+            print("thumbnail server:", args[0] % args[1:], flush=True)
 
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
@@ -302,26 +308,33 @@ class AppWindow:
         self.keys.press(*([key] * steps))
         self.focus = widget
 
-    def analyse(self, url, calls_before, shot=None):
+    def analyse(self, url, calls_before):
         """Types `url` over the address field's text and waits for the analysis to show the
-        list and the thumbnail."""
+        list and the thumbnail. Under Wine some thumbnail fetches fail before the muxer runs
+        (the preview then says so); "Analyze Again" is pressed then, as a user would, a few
+        times at most."""
         self.disabled = ("download", "cancel")
         self.move_focus("url")
         self.keys.press("ctrl+a")
         self.keys.type(url)
-        wait_until(
-            lambda: any("--dump-single-json" in call for call in self.wine.calls()[calls_before:]),
-            ANALYSIS_TIMEOUT, 0.5, "the analysis run of the stand-in engine",
-        )
         wanted = THUMBNAIL_SIZE[0] * THUMBNAIL_SIZE[1] * 9 // 10
-        data = wait_until(
-            lambda: (lambda grab: grab if colour_pixels(grab, THUMBNAIL_COLOUR) >= wanted else None)(
-                self.grab()
-            ),
-            ANALYSIS_TIMEOUT, 1.0, "the thumbnail in the preview",
-        )
-        self.disabled = ("cancel",)
-        return data
+        for attempt in range(1, THUMBNAIL_ATTEMPTS + 1):
+            wait_until(
+                lambda: sum("--dump-single-json" in call for call in self.wine.calls()[calls_before:])
+                >= attempt,
+                ANALYSIS_TIMEOUT, 0.5, "the analysis run of the stand-in engine",
+            )
+            deadline = time.monotonic() + THUMBNAIL_TIMEOUT
+            while time.monotonic() < deadline:
+                data = self.grab()
+                if colour_pixels(data, THUMBNAIL_COLOUR) >= wanted:
+                    self.disabled = ("cancel",)
+                    return data
+                time.sleep(1.0)
+            print(f"no thumbnail after analysis {attempt}; analysing again", flush=True)
+            self.move_focus("analyse")
+            self.keys.press("space")
+        raise CheckFailed(f"no thumbnail in the preview after {THUMBNAIL_ATTEMPTS} analyses")
 
     def close(self):
         self.wm.request_close(self.window)
@@ -426,6 +439,7 @@ def wine_window(arguments, session):
         if stale.endswith(("-en.png", "-ja.png")):
             os.remove(os.path.join(arguments.output_dir, stale))
     display = session.start_xvfb()
+    os.environ["TAVRIN_FAILED_DISPLAY"] = display
     _, wm = start_openbox(session, display)
     keys = Keys(display)
     wine = Wine(session, display, arguments)
@@ -444,7 +458,23 @@ def wine_window(arguments, session):
 
 def main():
     arguments = parse_arguments()
-    return run("wine_window", lambda session: wine_window(arguments, session))
+
+    def body(session):
+        try:
+            wine_window(arguments, session)
+        except CheckFailed:
+            # What the screen showed when the check failed, for people to look at.
+            display = os.environ.get("TAVRIN_FAILED_DISPLAY")
+            if display:
+                data = subprocess.run(
+                    ["import", "-display", display, "-window", "root", "ppm:-"],
+                    capture_output=True, timeout=60, check=False,
+                ).stdout
+                if data:
+                    save_screenshot(data, arguments.output_dir, "failed.png")
+            raise
+
+    return run("wine_window", body)
 
 
 if __name__ == "__main__":
