@@ -1,0 +1,199 @@
+// Lists on the test bench's local server. 7a: the time from pasting a list's address to its
+// 500 videos shown, against the engine's own flat listing of the same page run alone. 7b: the
+// window's memory for a list of 5,000 videos, from the idle window to the list shown.
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+
+#include "analysis/analysis_worker.h"
+#include "analysis/playlist_model.h"
+#include "support/measure.h"
+#include "support/memory_growth.h"
+#include "support/quiet_app.h"
+#include "support/testbench.h"
+
+namespace {
+
+constexpr int REPETITIONS = 11;
+constexpr int MEMORY_REPETITIONS = 3;
+constexpr int TIMEOUT_MS = 120'000;
+// The pause after the last change of the URL field before an analysis starts.
+constexpr double PASTE_PAUSE_MS = 700.0;
+constexpr double MIB = 1024.0 * 1024.0;
+constexpr double MEMORY_GOAL_MIB = 64.0;
+
+// The engine's own flat listing, run straight from here with its output read whole.
+double engine_alone_ms(const QStringList& command) {
+    QProcess engine;
+    const auto start = BenchClock::now();
+    engine.start(command.front(), command.mid(1));
+    engine.waitForFinished(-1);
+    engine.readAll();
+    const double elapsed = milliseconds_since(start);
+    if (engine.exitStatus() != QProcess::NormalExit || engine.exitCode() != 0)
+        std::fprintf(stderr, "the engine alone failed: %s\n", engine.readAllStandardError().data());
+    return elapsed;
+}
+
+qint64 resident_bytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').front().toLongLong() * 1024;
+    return 0;
+}
+
+class ListWindow final {
+public:
+    explicit ListWindow(const QuietAppDir& dir)
+        : app_(dir.make_app()) {
+        app_->show();
+        app_->status_var.observe([this](const QString&) {
+            if (waiting_ && app_->playlist_model->rowCount() == expected_rows_) {
+                shown_ = BenchClock::now();
+                waiting_ = false;
+            }
+        });
+        settle(1000);
+    }
+
+    // From the address written into the URL field, as Paste writes it, to the list shown;
+    // then waits, untimed, for the list's thumbnail.
+    double paste_to_list_ms(const QString& url, int rows) {
+        settle(static_cast<int>(random_() % 100));
+        expected_rows_ = rows;
+        shown_.reset();
+        waiting_ = true;
+        const auto start = BenchClock::now();
+        app_->url_var.set(url);
+        if (!run_until([this] { return shown_.has_value(); }, TIMEOUT_MS)) {
+            std::fprintf(stderr, "the list was not shown: %s\n",
+                         qPrintable(app_->status_var.get()));
+            return 0.0;
+        }
+        const double elapsed = milliseconds_between(start, *shown_);
+        run_until([this] { return app_->preview_photo.has_value(); }, 10'000);
+        return elapsed;
+    }
+
+    // The analysis worker alone: the engine, the parse and the listing.
+    double worker_ms(const QString& url) const {
+        const QStringList command = analysis_command(app_->_common_ytdlp_args(), url);
+        const SharedLanguage language{Language::en};
+        const auto start = BenchClock::now();
+        std::thread worker([&command, &language] { analyze_video(command, 1, language); });
+        worker.join();
+        return milliseconds_since(start);
+    }
+
+    QString engine() const { return app_->_common_ytdlp_args().front(); }
+
+private:
+    std::unique_ptr<App> app_;
+    bool waiting_ = false;
+    int expected_rows_ = 0;
+    std::optional<BenchClock::time_point> shown_;
+    std::minstd_rand random_{21};
+};
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    use_testbench_plugin();
+    const MediaServer server;
+    if (!server.running()) {
+        std::fprintf(stderr, "the test bench did not start: %s\n", qPrintable(server.error()));
+        return 1;
+    }
+    const QuietAppDir dir(QuietAppDir::Tools::real);
+    if (!dir.ready()) {
+        std::fprintf(stderr, "cannot prepare the scratch application directory\n");
+        return 1;
+    }
+    ListWindow window(dir);
+
+    const QString list = server.url(QStringLiteral("/playlist/list-500"));
+    const QStringList flat_listing{window.engine(), QStringLiteral("--flat-playlist"),
+                                   QStringLiteral("--dump-single-json"), list};
+    std::vector<double> app_ms;
+    std::vector<double> engine_ms;
+    std::vector<double> worker_ms;
+    // Each side runs first in every other repetition; the first round warms caches and the
+    // server and is not counted.
+    for (int repetition = 0; repetition <= REPETITIONS; ++repetition) {
+        double through_app = 0.0;
+        double alone = 0.0;
+        if (repetition % 2 == 0) {
+            through_app = window.paste_to_list_ms(list, 500);
+            alone = engine_alone_ms(flat_listing);
+        } else {
+            alone = engine_alone_ms(flat_listing);
+            through_app = window.paste_to_list_ms(list, 500);
+        }
+        const double worker = window.worker_ms(list);
+        if (repetition == 0)
+            continue;
+        app_ms.push_back(through_app);
+        engine_ms.push_back(alone);
+        worker_ms.push_back(worker);
+        std::printf("list of 500 %d: paste to list %.1f ms, engine alone %.1f ms, worker %.1f ms\n",
+                    repetition, through_app, alone, worker);
+    }
+    const double paste = median(app_ms);
+    std::printf("paste to list shown, median %.1f ms, of which the %.0f ms pause\n", paste,
+                PASTE_PAUSE_MS);
+    print_row(ratio_row("7a. list of 500: paste to list shown less the 700 ms pause / engine's "
+                        "flat listing",
+                        "app", paste - PASTE_PAUSE_MS, "engine", median(engine_ms), "ms", 1.2));
+    print_row(information(ratio_row("7a'. list of 500: analysis worker alone / engine's flat "
+                                    "listing",
+                                    "worker", median(worker_ms), "engine", median(engine_ms), "ms",
+                                    1.2)));
+
+    // A fresh window each time, so that one list's memory is not counted as the next's idle.
+    const QString long_list = server.url(QStringLiteral("/playlist/list-5000"));
+    std::vector<double> peak_mib;
+    std::vector<double> shown_mib;
+    std::vector<double> idle_mib;
+    for (int repetition = 0; repetition <= MEMORY_REPETITIONS; ++repetition) {
+        ListWindow fresh(dir);
+        settle(500);
+        MemoryGrowth memory;
+        const qint64 idle = resident_bytes();
+        if (fresh.paste_to_list_ms(long_list, 5000) <= 0.0)
+            return 1;
+        memory.sample();
+        settle(1000);
+        const double shown = static_cast<double>(resident_bytes() - idle) / MIB;
+        if (repetition == 0)
+            continue;
+        peak_mib.push_back(static_cast<double>(memory.peak_bytes()) / MIB);
+        shown_mib.push_back(shown);
+        idle_mib.push_back(static_cast<double>(idle) / MIB);
+        std::printf("list of 5000 %d: idle %.1f MiB, peak %.1f MiB and shown %.1f MiB above it\n",
+                    repetition, idle_mib.back(), peak_mib.back(), shown);
+    }
+    const double worst_peak = *std::max_element(peak_mib.begin(), peak_mib.end());
+    const double worst_shown = *std::max_element(shown_mib.begin(), shown_mib.end());
+    print_row(
+        {"7b. list of 5,000: window's peak RSS from paste to list shown - idle RSS (worst of " +
+             std::to_string(MEMORY_REPETITIONS) + ")",
+         "peak +" + fixed(worst_peak, 1) + " MiB", "idle " + fixed(median(idle_mib), 1) + " MiB",
+         "+" + fixed(worst_peak, 1) + " MiB", "<= +" + fixed(MEMORY_GOAL_MIB, 0) + " MiB",
+         worst_peak <= MEMORY_GOAL_MIB});
+    print_row(information(
+        {"7b'. list of 5,000: window's RSS with the list shown - idle RSS (worst)",
+         "shown +" + fixed(worst_shown, 1) + " MiB", "idle " + fixed(median(idle_mib), 1) + " MiB",
+         "+" + fixed(worst_shown, 1) + " MiB", "", std::nullopt}));
+    return 0;
+}

@@ -1,0 +1,114 @@
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "analysis/playlist_model.h"
+#include "app/app.h"
+
+namespace {
+
+// The list's natural height: as many rows as the format list shows, less the quality row.
+class PlaylistView final : public QTreeView {
+public:
+    QSize sizeHint() const override {
+        constexpr int ROWS = 8;
+        const int row_height = fontMetrics().height() + 6;
+        const int height = header()->sizeHint().height() + ROWS * row_height + 2 * frameWidth();
+        return {QTreeView::sizeHint().width(), height};
+    }
+};
+
+} // namespace
+
+// The quality choice for the whole list and the buttons that tick or clear every video,
+// above the list of its videos.
+QWidget* App::_build_playlist_page() {
+    auto* page = new QWidget;
+    // The format list alone gives the frame its natural height.
+    page->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    auto* rows = new QVBoxLayout(page);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(8);
+
+    auto* choices = new QHBoxLayout;
+    choices->setSpacing(0);
+    auto* quality_label = new QLabel(_tr(QStringLiteral("quality")));
+    quality_combo = new QComboBox;
+    for (const ListQuality quality : LIST_QUALITIES)
+        quality_combo->addItem(_tr(quality_key(quality)));
+    quality_combo->setCurrentIndex(static_cast<int>(playlist_quality));
+    quality_label->setBuddy(quality_combo);
+    quality_combo->setAccessibleName(quality_label->text());
+    auto* check_all_btn = new QPushButton(_tr(QStringLiteral("check_all")));
+    auto* check_none_btn = new QPushButton(_tr(QStringLiteral("check_none")));
+    choices->addWidget(quality_label);
+    choices->addSpacing(8);
+    choices->addWidget(quality_combo);
+    choices->addStretch(1);
+    choices->addWidget(check_all_btn);
+    choices->addSpacing(8);
+    choices->addWidget(check_none_btn);
+    rows->addLayout(choices);
+
+    playlist_model = new PlaylistModel({QStringLiteral("#"), _tr(QStringLiteral("video_title")),
+                                        _tr(QStringLiteral("video_duration"))},
+                                       this);
+    playlist_view = new PlaylistView;
+    playlist_view->setModel(playlist_model);
+    playlist_view->setRootIsDecorated(false);
+    playlist_view->setItemsExpandable(false);
+    playlist_view->setUniformRowHeights(true);
+    playlist_view->setAllColumnsShowFocus(true);
+    playlist_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    playlist_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    playlist_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QHeaderView* header = playlist_view->header();
+    header->setDefaultAlignment(Qt::AlignCenter);
+    header->setSectionsMovable(false);
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(PlaylistModel::title_column, QHeaderView::Stretch);
+    header->resizeSection(PlaylistModel::place_column, 90);
+    header->resizeSection(PlaylistModel::duration_column, 90);
+    playlist_view->setAccessibleName(playlist_caption_);
+    rows->addWidget(playlist_view, 1);
+
+    connect(quality_combo, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0 && index < static_cast<int>(LIST_QUALITIES.size()))
+            playlist_quality = LIST_QUALITIES[static_cast<std::size_t>(index)];
+    });
+    connect(check_all_btn, &QPushButton::clicked, this,
+            [this] { playlist_model->set_all_checked(true); });
+    connect(check_none_btn, &QPushButton::clicked, this,
+            [this] { playlist_model->set_all_checked(false); });
+    return page;
+}
+
+void App::_show_format_page(bool playlist) {
+    format_pages->setCurrentWidget(playlist ? playlist_page : format_tree);
+    fmtframe->setTitle(playlist ? playlist_caption_ : format_caption_);
+}
+
+bool App::_showing_playlist() const {
+    return format_pages->currentWidget() == playlist_page;
+}
+
+void App::_fill_playlist(std::vector<PlaylistEntry> entries) {
+    _clear_formats();
+    const bool any = !entries.empty();
+    playlist_model->set_entries(std::move(entries));
+    _show_format_page(true);
+    if (!any)
+        return;
+    playlist_view->setCurrentIndex(playlist_model->index(0, PlaylistModel::place_column));
+    playlist_view->scrollToTop();
+    // Cancel is enabled exactly while a download runs; its end re-enables Download.
+    if (!cancel_btn->isEnabled())
+        download_btn->setEnabled(true);
+}
