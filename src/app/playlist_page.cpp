@@ -2,6 +2,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -14,14 +15,27 @@
 
 namespace {
 
-// The list's natural height: as many rows as the format list shows, less the quality row.
 class PlaylistView final : public QTreeView {
 public:
+    // As many rows as the format list shows, less the quality row above the list.
     QSize sizeHint() const override {
         constexpr int ROWS = 8;
         const int row_height = fontMetrics().height() + 6;
         const int height = header()->sizeHint().height() + ROWS * row_height + 2 * frameWidth();
         return {QTreeView::sizeHint().width(), height};
+    }
+
+protected:
+    // Space ticks or clears the current video from whichever of its cells has the focus.
+    void keyPressEvent(QKeyEvent* event) override {
+        const QModelIndex box = currentIndex().siblingAtColumn(PlaylistModel::place_column);
+        if (event->key() != Qt::Key_Space || event->modifiers() != Qt::NoModifier ||
+            !box.isValid()) {
+            QTreeView::keyPressEvent(event);
+            return;
+        }
+        const bool checked = box.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        model()->setData(box, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
     }
 };
 

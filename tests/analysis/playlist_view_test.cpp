@@ -79,6 +79,16 @@ TEST(PlaylistView, AListTakesTheFormatListsPlaceEveryVideoTicked) {
     EXPECT_EQ(qualities, (QStringList{u"Best"_s, u"Up to 1080p"_s, u"Up to 720p"_s, u"Up to 480p"_s,
                                       u"Audio only (M4A)"_s}));
 
+    // Space ticks or clears the current video whichever of its cells has the focus.
+    app->playlist_view->setCurrentIndex(app->playlist_model->index(1, 1));
+    QTest::keyClick(app->playlist_view, Qt::Key_Space);
+    EXPECT_EQ(app->playlist_model->checked_count(), 11U);
+    EXPECT_EQ(
+        app->playlist_model->data(app->playlist_model->index(1, 0), Qt::CheckStateRole).toInt(),
+        Qt::Unchecked);
+    QTest::keyClick(app->playlist_view, Qt::Key_Space);
+    EXPECT_EQ(app->playlist_model->checked_count(), 12U);
+
     QPushButton* none = button(*app, u"Uncheck All"_s);
     ASSERT_NE(none, nullptr);
     none->click();
