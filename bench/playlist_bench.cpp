@@ -1,9 +1,13 @@
 // Lists on the test bench's local server. 7a: the time from pasting a list's address to its
 // 500 videos shown, against the engine's own flat listing of the same page run alone. 7b: the
-// window's memory for a list of 5,000 videos, from the idle window to the list shown.
+// window's memory for a list of 5,000 videos, from the idle window to the list shown; 7c: the
+// longest the UI thread went without serving the user meanwhile.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <random>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -28,6 +32,8 @@ constexpr int TIMEOUT_MS = 120'000;
 constexpr double PASTE_PAUSE_MS = 700.0;
 constexpr double MIB = 1024.0 * 1024.0;
 constexpr double MEMORY_GOAL_MIB = 64.0;
+// What log_panel_bench asks of the window during a burst of engine output.
+constexpr double RESPONSIVE_MS = 50.0;
 
 // The engine's own flat listing, run straight from here with its output read whole.
 double engine_alone_ms(const QStringList& command) {
@@ -57,8 +63,13 @@ public:
     explicit ListWindow(const QuietAppDir& dir)
         : app_(dir.make_app()) {
         app_->show();
-        app_->status_var.observe([this](const QString&) {
-            if (waiting_ && app_->playlist_model->rowCount() == expected_rows_) {
+        // The status line is set right after the list is filled; it is set at the start of
+        // an analysis too, while the list shown before is still there.
+        app_->status_var.observe([this](const QString& text) {
+            const QString done =
+                app_->_tr(QStringLiteral("analysis_done_playlist"))
+                    .replace(QStringLiteral("{count}"), QString::number(expected_rows_));
+            if (waiting_ && text == done && app_->playlist_model->rowCount() == expected_rows_) {
                 shown_ = BenchClock::now();
                 waiting_ = false;
             }
@@ -105,11 +116,60 @@ private:
     std::minstd_rand random_{21};
 };
 
+struct ListMemory {
+    double idle_mib = 0.0;
+    double peak_mib = 0.0;
+    double shown_mib = 0.0;
+    double longest_ms = 0.0;
+};
+
+constexpr char ONE_LIST[] = "--one-list";
+
+// In a fresh process: an idle window, then the list at `url` pasted; one "MEMORY" line.
+int measure_one_list(TimedApplication& application, const QString& url, int rows) {
+    const QuietAppDir dir(QuietAppDir::Tools::real);
+    if (!dir.ready())
+        return 1;
+    ListWindow window(dir);
+    settle(500);
+    MemoryGrowth memory;
+    const qint64 idle = resident_bytes();
+    application.reset();
+    if (window.paste_to_list_ms(url, rows) <= 0.0)
+        return 1;
+    memory.sample();
+    const double longest = application.longest_event_ms();
+    settle(1000);
+    std::printf("MEMORY\t%f\t%f\t%f\t%f\n", static_cast<double>(idle) / MIB,
+                static_cast<double>(memory.peak_bytes()) / MIB,
+                static_cast<double>(resident_bytes() - idle) / MIB, longest);
+    return 0;
+}
+
+std::optional<ListMemory> measure_in_child(const QString& url) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QString::fromLatin1(ONE_LIST), url, QStringLiteral("5000")});
+    child.waitForFinished(-1);
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() == 5 && fields[0] == "MEMORY")
+            return ListMemory{fields[1].toDouble(), fields[2].toDouble(), fields[3].toDouble(),
+                              fields[4].toDouble()};
+    }
+    std::fprintf(stderr, "the list's memory was not measured (status %d)\n", child.exitCode());
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
+    TimedApplication application(argc, argv);
     use_testbench_plugin();
+    if (argc == 4 && std::string_view(argv[1]) == ONE_LIST)
+        return measure_one_list(application, QString::fromLocal8Bit(argv[2]),
+                                QString::fromLatin1(argv[3]).toInt());
     const MediaServer server;
     if (!server.running()) {
         std::fprintf(stderr, "the test bench did not start: %s\n", qPrintable(server.error()));
@@ -160,33 +220,30 @@ int main(int argc, char* argv[]) {
                                     "worker", median(worker_ms), "engine", median(engine_ms), "ms",
                                     1.2)));
 
-    // A fresh window each time, so that one list's memory is not counted as the next's idle.
+    // Each list in a process of its own: in this one the lists of 500 have left heap behind
+    // that the long list would reuse.
     const QString long_list = server.url(QStringLiteral("/playlist/list-5000"));
     std::vector<double> peak_mib;
     std::vector<double> shown_mib;
     std::vector<double> idle_mib;
-    for (int repetition = 0; repetition <= MEMORY_REPETITIONS; ++repetition) {
-        ListWindow fresh(dir);
-        settle(500);
-        MemoryGrowth memory;
-        const qint64 idle = resident_bytes();
-        if (fresh.paste_to_list_ms(long_list, 5000) <= 0.0)
+    std::vector<double> longest_ms;
+    for (int repetition = 1; repetition <= MEMORY_REPETITIONS; ++repetition) {
+        const std::optional<ListMemory> one = measure_in_child(long_list);
+        if (!one)
             return 1;
-        memory.sample();
-        settle(1000);
-        const double shown = static_cast<double>(resident_bytes() - idle) / MIB;
-        if (repetition == 0)
-            continue;
-        peak_mib.push_back(static_cast<double>(memory.peak_bytes()) / MIB);
-        shown_mib.push_back(shown);
-        idle_mib.push_back(static_cast<double>(idle) / MIB);
-        std::printf("list of 5000 %d: idle %.1f MiB, peak %.1f MiB and shown %.1f MiB above it\n",
-                    repetition, idle_mib.back(), peak_mib.back(), shown);
+        peak_mib.push_back(one->peak_mib);
+        shown_mib.push_back(one->shown_mib);
+        idle_mib.push_back(one->idle_mib);
+        longest_ms.push_back(one->longest_ms);
+        std::printf("list of 5000 %d: idle %.1f MiB, peak %.1f MiB and shown %.1f MiB above it, "
+                    "longest UI-thread event %.1f ms\n",
+                    repetition, one->idle_mib, one->peak_mib, one->shown_mib, one->longest_ms);
     }
     const double worst_peak = *std::max_element(peak_mib.begin(), peak_mib.end());
     const double worst_shown = *std::max_element(shown_mib.begin(), shown_mib.end());
     print_row(
-        {"7b. list of 5,000: window's peak RSS from paste to list shown - idle RSS (worst of " +
+        {"7b. list of 5,000: window's peak RSS from paste to list shown - idle RSS, each in a "
+         "fresh process (worst of " +
              std::to_string(MEMORY_REPETITIONS) + ")",
          "peak +" + fixed(worst_peak, 1) + " MiB", "idle " + fixed(median(idle_mib), 1) + " MiB",
          "+" + fixed(worst_peak, 1) + " MiB", "<= +" + fixed(MEMORY_GOAL_MIB, 0) + " MiB",
@@ -195,5 +252,11 @@ int main(int argc, char* argv[]) {
         {"7b'. list of 5,000: window's RSS with the list shown - idle RSS (worst)",
          "shown +" + fixed(worst_shown, 1) + " MiB", "idle " + fixed(median(idle_mib), 1) + " MiB",
          "+" + fixed(worst_shown, 1) + " MiB", "", std::nullopt}));
+    const double worst_event = *std::max_element(longest_ms.begin(), longest_ms.end());
+    print_row({"7c. list of 5,000: longest single UI-thread event from paste to list shown "
+               "(worst of " +
+                   std::to_string(MEMORY_REPETITIONS) + ")",
+               "longest " + fixed(worst_event, 1) + " ms", "-", "-",
+               "<= " + fixed(RESPONSIVE_MS, 0) + " ms", worst_event <= RESPONSIVE_MS});
     return 0;
 }

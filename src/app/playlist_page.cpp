@@ -16,15 +16,6 @@
 namespace {
 
 class PlaylistView final : public QTreeView {
-public:
-    // As many rows as the format list shows, less the quality row above the list.
-    QSize sizeHint() const override {
-        constexpr int ROWS = 8;
-        const int row_height = fontMetrics().height() + 6;
-        const int height = header()->sizeHint().height() + ROWS * row_height + 2 * frameWidth();
-        return {QTreeView::sizeHint().width(), height};
-    }
-
 protected:
     // Space ticks or clears the current video from whichever of its cells has the focus.
     void keyPressEvent(QKeyEvent* event) override {

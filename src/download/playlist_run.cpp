@@ -36,31 +36,33 @@ ItemResult save_one(const PlaylistRun& run, const PlaylistRunItem& item, WorkerQ
 void run_playlist(const PlaylistRun& run, WorkerQueue& queue, DownloadProcessSlot& proc,
                   const std::atomic<bool>& stop) {
     PlaylistSummary summary;
-    summary.total = static_cast<int>(run.items.size());
-    for (int index = 0; index < summary.total; ++index) {
+    const int total = static_cast<int>(run.items.size());
+    for (int index = 0; index < total; ++index) {
         if (stop) {
             summary.cancelled = true;
-            summary.not_downloaded = summary.total - index;
+            summary.not_downloaded = total - index;
             break;
         }
         const PlaylistRunItem& item = run.items[static_cast<std::size_t>(index)];
         const int position = index + 1;
         ItemResult result{ItemOutcome::skipped, {}};
         if (!item.skip) {
-            queue.post({"playlist_item", PlaylistItemStarted{position, summary.total, item.title}});
+            queue.post({"playlist_item", PlaylistItemStarted{position, total, item.title}});
             result = save_one(run, item, queue, proc, stop);
         }
-        queue.post({"playlist_item_done", PlaylistItemDone{position, summary.total, item.title,
-                                                           result.outcome, result.details}});
+        queue.post({"playlist_item_done",
+                    PlaylistItemDone{position, total, item.title, result.outcome, result.details}});
         if (result.outcome == ItemOutcome::cancelled) {
             summary.cancelled = true;
-            summary.not_downloaded = summary.total - index;
+            summary.not_downloaded = total - index;
             break;
         }
-        if (result.outcome == ItemOutcome::failed)
-            summary.failed << item.title;
+        if (result.outcome == ItemOutcome::saved)
+            ++summary.saved;
+        else if (result.outcome == ItemOutcome::skipped)
+            ++summary.skipped;
         else
-            ++(result.outcome == ItemOutcome::saved ? summary.saved : summary.skipped);
+            summary.failed << item.title;
     }
     queue.post({"playlist_done", summary});
 }

@@ -51,7 +51,6 @@ struct PlaylistItemDone {
 
 // "playlist_done": the run's account, posted last.
 struct PlaylistSummary {
-    int total = 0;
     int saved = 0;
     int skipped = 0;
     QStringList failed;

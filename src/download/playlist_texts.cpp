@@ -64,9 +64,10 @@ QString playlist_summary_status(Language language, const PlaylistSummary& summar
 }
 
 QString playlist_started_log_line(int count, ListQuality quality) {
-    return QStringLiteral("--- Playlist download started: %1 videos / %2 ---")
+    return QStringLiteral("--- Playlist download started: %1 %2 / %3 ---")
         .arg(count)
-        .arg(quality_log_name(quality));
+        .arg(count == 1 ? QStringLiteral("video") : QStringLiteral("videos"),
+             quality_log_name(quality));
 }
 
 QString playlist_item_log_line(const PlaylistItemDone& item, const QString& explanation) {

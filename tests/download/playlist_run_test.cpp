@@ -111,7 +111,6 @@ TEST(PlaylistRun, EachVideoInTurnAFailureDoesNotEndTheRun) {
     EXPECT_TRUE(details.contains(u"--no-overwrites")) << details.toStdString();
     EXPECT_TRUE(details.endsWith(u"-- https://site.test/failed")) << details.toStdString();
     const PlaylistSummary& summary = summary_of(messages);
-    EXPECT_EQ(summary.total, 5);
     EXPECT_EQ(summary.saved, 2);
     EXPECT_EQ(summary.skipped, 2);
     EXPECT_EQ(summary.failed, QStringList{u"Video failed"_s});

@@ -8,12 +8,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 PlaylistSummary summary(int saved, int skipped, QStringList failed, int left = 0) {
-    return {saved + skipped + static_cast<int>(failed.size()) + left,
-            saved,
-            skipped,
-            std::move(failed),
-            left,
-            left > 0};
+    return {saved, skipped, std::move(failed), left, left > 0};
 }
 
 QStringList numbered(const QString& stem, int count) {
@@ -44,8 +39,8 @@ TEST(PlaylistTexts, StatusLinesInBothLanguages) {
 TEST(PlaylistTexts, LogLines) {
     EXPECT_EQ(playlist_started_log_line(12, ListQuality::up_to_720p),
               u"--- Playlist download started: 12 videos / up to 720p ---");
-    EXPECT_EQ(playlist_started_log_line(3, ListQuality::audio_m4a),
-              u"--- Playlist download started: 3 videos / audio only (M4A) ---");
+    EXPECT_EQ(playlist_started_log_line(1, ListQuality::audio_m4a),
+              u"--- Playlist download started: 1 video / audio only (M4A) ---");
     PlaylistItemDone item{3, 12, u"Clip 3"_s, ItemOutcome::saved, {}};
     EXPECT_EQ(playlist_item_log_line(item, {}), u"[3/12] Saved: Clip 3");
     item.outcome = ItemOutcome::skipped;
