@@ -1,7 +1,9 @@
 // Lists on the test bench's local server. 7a: the time from pasting a list's address to its
 // 500 videos shown, against the engine's own flat listing of the same page run alone. 7b: the
 // window's memory for a list of 5,000 videos, from the idle window to the list shown; 7c: the
-// longest the UI thread went without serving the user meanwhile.
+// longest the UI thread went without serving the user meanwhile. Both sides of 7a start the
+// engine as the app does once its compiled copy is made, so that the figure shows what the
+// app adds.
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -28,6 +30,8 @@ namespace {
 constexpr int REPETITIONS = 11;
 constexpr int MEMORY_REPETITIONS = 3;
 constexpr int TIMEOUT_MS = 120'000;
+// The copy is made in the background when the app starts.
+constexpr int COPY_TIMEOUT_MS = 600'000;
 // The pause after the last change of the URL field before an analysis starts.
 constexpr double PASTE_PAUSE_MS = 700.0;
 constexpr double MIB = 1024.0 * 1024.0;
@@ -36,7 +40,8 @@ constexpr double MEMORY_GOAL_MIB = 64.0;
 constexpr double RESPONSIVE_MS = 50.0;
 
 // The engine's own flat listing, run straight from here with its output read whole.
-double engine_alone_ms(const QStringList& command) {
+double engine_alone_ms(const EngineLaunch& launch) {
+    const QStringList& command = launch.arguments;
     QProcess engine;
     const auto start = BenchClock::now();
     engine.start(command.front(), command.mid(1));
@@ -96,17 +101,27 @@ public:
         return elapsed;
     }
 
+    // Waits until the engine runs from its compiled copy.
+    void wait_for_copy() const {
+        if (!run_until([this] { return launch({engine()}).from_copy; }, COPY_TIMEOUT_MS))
+            std::fprintf(stderr, "the engine's compiled copy was not made; the file runs\n");
+    }
+
     // The analysis worker alone: the engine, the parse and the listing.
     double worker_ms(const QString& url) const {
-        const QStringList command = analysis_command(app_->_common_ytdlp_args(), url);
+        const EngineLaunch analysis = launch(analysis_command(app_->_common_ytdlp_args(), url));
         const SharedLanguage language{Language::en};
         const auto start = BenchClock::now();
-        std::thread worker([&command, &language] { analyze_video(command, 1, language); });
+        std::thread worker([&analysis, &language] { analyze_video(analysis, 1, language); });
         worker.join();
         return milliseconds_since(start);
     }
 
     QString engine() const { return app_->_common_ytdlp_args().front(); }
+    // How the app's workers start `command`.
+    EngineLaunch launch(const QStringList& command) const {
+        return app_->engine_copy->launch(command);
+    }
 
 private:
     std::unique_ptr<App> app_;
@@ -181,10 +196,12 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     ListWindow window(dir);
+    window.wait_for_copy();
 
     const QString list = server.url(QStringLiteral("/playlist/list-500"));
-    const QStringList flat_listing{window.engine(), QStringLiteral("--flat-playlist"),
-                                   QStringLiteral("--dump-single-json"), list};
+    const EngineLaunch flat_listing =
+        window.launch({window.engine(), QStringLiteral("--flat-playlist"),
+                       QStringLiteral("--dump-single-json"), list});
     std::vector<double> app_ms;
     std::vector<double> engine_ms;
     std::vector<double> worker_ms;

@@ -1,6 +1,8 @@
 // Engine round trips through the app against the engine alone, on the test bench's local
 // server: an analysis from _analyze_now to the filled format list against the same engine
 // command line, and a download from _start to its completion against the same command line.
+// Both sides start the engine as the app does once its compiled copy is made, so that the
+// figures show what the app adds (engine_start_bench compares the engine's forms).
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -26,9 +28,12 @@ namespace {
 
 constexpr int REPETITIONS = 13;
 constexpr int TIMEOUT_MS = 120'000;
+// The copy is made in the background when the app starts.
+constexpr int COPY_TIMEOUT_MS = 600'000;
 
 // The engine run straight from here, with its output read whole as a plain caller would.
-double engine_alone_ms(const QStringList& command, QProcess::ProcessChannelMode channels) {
+double engine_alone_ms(const EngineLaunch& launch, QProcess::ProcessChannelMode channels) {
+    const QStringList& command = launch.arguments;
     QProcess engine;
     engine.setProcessChannelMode(channels);
     const auto start = BenchClock::now();
@@ -71,6 +76,9 @@ public:
             }
         });
         settle(1000);
+        if (!run_until([this] { return app_->engine_copy->launch(analysis_command()).from_copy; },
+                       COPY_TIMEOUT_MS))
+            std::fprintf(stderr, "the engine's compiled copy was not made; the file runs\n");
     }
 
     // From _analyze_now to the list filled; then waits for the preview, untimed.
@@ -89,18 +97,19 @@ public:
         return elapsed;
     }
 
-    // The command line _analyze_now gives the engine.
+    // The command line _analyze_now gives the engine, and how its worker starts it.
     QStringList analysis_command() const {
         return ::analysis_command(app_->_common_ytdlp_args(), url_);
     }
+    EngineLaunch analysis_launch() const { return app_->engine_copy->launch(analysis_command()); }
 
     // The analysis worker alone, on a thread of its own: the engine, the parse and the
     // catalogue, without the drain.
     double worker_ms() const {
-        const QStringList command = analysis_command();
+        const EngineLaunch launch = analysis_launch();
         const SharedLanguage language{Language::en};
         const auto start = BenchClock::now();
-        std::thread worker([&command, &language] { analyze_video(command, 1, language); });
+        std::thread worker([&launch, &language] { analyze_video(launch, 1, language); });
         worker.join();
         return milliseconds_since(start);
     }
@@ -124,23 +133,23 @@ public:
 
     // The download worker alone, on a thread of its own, into a queue nobody drains.
     double download_worker_ms() {
-        const QStringList command = download_command_line();
+        const EngineLaunch launch = download_launch();
         const SharedLanguage language{Language::en};
         WorkerQueue queue;
         DownloadProcessSlot slot;
         const auto start = BenchClock::now();
         std::thread worker(
-            [&command, &language, &queue, &slot] { run_download(command, language, queue, slot); });
+            [&launch, &language, &queue, &slot] { run_download(launch, language, queue, slot); });
         worker.join();
         return milliseconds_since(start);
     }
 
-    // The command line _start gives the engine, for a new folder.
-    QStringList download_command_line() {
+    // The command line _start gives the engine for a new folder, as its worker starts it.
+    EngineLaunch download_launch() {
         const std::optional<FormatItem> format = app_->_selected_format();
-        return download_command(
+        return app_->engine_copy->launch(download_command(
             app_->_common_ytdlp_args(),
-            {url_, fresh_folder(), format.value_or(FormatItem{}), false, app_->thumb_var.get()});
+            {url_, fresh_folder(), format.value_or(FormatItem{}), false, app_->thumb_var.get()}));
     }
 
 private:
@@ -217,13 +226,11 @@ int main(int argc, char* argv[]) {
 
     const Series analysis = alternate(
         "analysis", [&trips] { return trips.analysis_ms(); },
-        [&trips] { return engine_alone_ms(trips.analysis_command(), QProcess::SeparateChannels); },
+        [&trips] { return engine_alone_ms(trips.analysis_launch(), QProcess::SeparateChannels); },
         [&trips] { return trips.worker_ms(); });
     const Series download = alternate(
         "download", [&trips] { return trips.download_ms(); },
-        [&trips] {
-            return engine_alone_ms(trips.download_command_line(), QProcess::MergedChannels);
-        },
+        [&trips] { return engine_alone_ms(trips.download_launch(), QProcess::MergedChannels); },
         [&trips] { return trips.download_worker_ms(); });
 
     print_row(ratio_row("3a. analysis: _analyze_now to list filled / engine alone", "app",

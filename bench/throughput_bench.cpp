@@ -88,8 +88,9 @@ ThroughApp through_app(const QuietAppDir& dir, const QString& timing) {
     const QStringList command = engine_command(timing);
     const auto start = BenchClock::now();
     // As _start does it: a worker of its own with a copy of the language and the queue.
-    std::thread worker([command, language = app->lang, queue = app->q, slot = app->proc] {
-        run_download(command, language, *queue, *slot);
+    std::thread worker([command, language = app->lang, queue = app->q, slot = app->proc,
+                        engine = app->engine_copy] {
+        run_download(engine->launch(command), language, *queue, *slot);
     });
     const bool finished = run_until([&done] { return done; }, TIMEOUT_MS);
     const double all_shown = milliseconds_since(start);

@@ -5,13 +5,12 @@
 #   (cd build && cpack)                   the .deb and the .tar.gz in build/
 #
 # Components: "app" is the executable, its icon and the licences; "tools" is the engine packed
-# at build time and links to the muxer found at configure time (empty on Windows, where they
-# are shipped); "debian", installed only into the Debian package, holds the same engine, links
-# tools/ to the muxer of the package it depends on and adds the menu entry, the menu icons and
-# the command, with the package's documents and metadata (debian_metadata.cmake);
-# "installed", also only in the Debian package, is the marker that keeps each user's settings
-# and tools in that user's folders, since under /opt only root may write. Without it the
-# directory is portable:
+# at build time and links to the muxer found at configure time; "debian", installed only into
+# the Debian package, holds the same engine, links tools/ to the muxer of the package it depends
+# on and adds the menu entry, the menu icons and the command, with the package's documents and
+# metadata (debian_metadata.cmake); "installed", also only in the Debian package, is the marker
+# that keeps each user's settings and tools in that user's folders, since under /opt only root
+# may write. Without it the directory is portable:
 #   cmake --install build --prefix DIR --component installed    makes DIR an installed layout
 include(${CMAKE_CURRENT_LIST_DIR}/publisher_config.cmake)
 
@@ -45,13 +44,9 @@ file(WRITE ${tavrin_layout_marker}
     "Installed from the package: each user's settings and tools are kept in that user's folders.\n")
 install(FILES ${tavrin_layout_marker} DESTINATION . COMPONENT installed EXCLUDE_FROM_ALL)
 
-if(WIN32)
-    install(DIRECTORY DESTINATION tools COMPONENT tools)
-else()
-    install(PROGRAMS ${tavrin_engine} DESTINATION tools COMPONENT tools)
-    # file(INSTALL) copies a link as a link.
-    install(FILES ${tavrin_tool_links} DESTINATION tools COMPONENT tools)
-endif()
+install(PROGRAMS ${tavrin_engine} DESTINATION tools COMPONENT tools)
+# file(INSTALL) copies a link as a link.
+install(FILES ${tavrin_tool_links} DESTINATION tools COMPONENT tools)
 
 if(UNIX AND NOT APPLE)
     set(deb_dir ${CMAKE_BINARY_DIR}/deb)
@@ -117,11 +112,7 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "ffmpeg and ffprobe come from Debian's ffmpeg package.")
 set(CPACK_PACKAGE_CONTACT "${TAVRIN_MAINTAINER}")
 set(CPACK_STRIP_FILES ON)
-if(WIN32)
-    set(CPACK_GENERATOR ZIP)
-else()
-    set(CPACK_GENERATOR DEB TGZ)
-endif()
+set(CPACK_GENERATOR DEB TGZ)
 # Each package gathers its own components into one file; see packaging_generators.cmake.
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)

@@ -63,6 +63,14 @@ foreach(entry "Qt=libqt6core6" "GCC-runtime=gcc-mingw-w64-base"
 endforeach()
 
 tavrin_layout_copy(${CMAKE_SOURCE_DIR}/assets/tavrin.ico assets/tavrin.ico)
+# The publisher's configuration, as the Linux packages ship it.
+include(${CMAKE_CURRENT_LIST_DIR}/publisher_config.cmake)
+set(TAVRIN_APP_CONFIG "" CACHE FILEPATH
+    "The publisher's app_config.json, shipped beside the executable (empty: none)")
+tavrin_publisher_addresses("${TAVRIN_APP_CONFIG}" tavrin_homepage tavrin_support_url)
+if(TAVRIN_APP_CONFIG)
+    tavrin_layout_copy(${TAVRIN_APP_CONFIG} app_config.json)
+endif()
 tavrin_layout_copy(${tavrin_windows_files}/build_portable.bat build_portable.bat)
 tavrin_layout_copy(${tavrin_windows_files}/tools-readme.txt tools/README.txt)
 

@@ -56,7 +56,7 @@ unpack_debian_source() {
 # the features they do not use; the image formats, zlib, libpng, libjpeg, FreeType, HarfBuzz and
 # PCRE2 are Qt's bundled copies, TLS is Windows' own Schannel. The Windows platform plug-in
 # links only with DirectWrite, which needs Direct2D without its 1.1 interfaces on mingw-w64's
-# headers.
+# headers; Debian's source has no Wintab, so there are no tablet events.
 build_windows_qt() {
     local source="$1" build="$2" prefix="$3"
     cmake -S "$source" -B "$build" -G Ninja \
@@ -72,7 +72,7 @@ build_windows_qt() {
         -DFEATURE_pkg_config=OFF \
         -DFEATURE_concurrent=OFF \
         -DFEATURE_dbus=OFF \
-        -DFEATURE_opengl=OFF \
+        -DINPUT_opengl=no \
         -DFEATURE_printsupport=OFF \
         -DFEATURE_sql=OFF \
         -DFEATURE_xml=OFF \
@@ -83,6 +83,7 @@ build_windows_qt() {
         -DFEATURE_textmarkdownreader=OFF \
         -DFEATURE_textmarkdownwriter=OFF \
         -DFEATURE_tuiotouch=OFF \
+        -DFEATURE_tabletevent=OFF \
         -DFEATURE_openssl=OFF \
         -DFEATURE_schannel=ON \
         -DFEATURE_icu=OFF \

@@ -45,7 +45,11 @@ void App::_analyze_now() {
     _clear_formats();
 
     const QStringList command = analysis_command(_common_ytdlp_args(), url);
-    start_worker([command, serial, language = lang, queue = q] {
-        queue->post(analyze_video(command, serial, language));
+    start_worker([command, serial, language = lang, queue = q, engine = engine_copy] {
+        const EngineLaunch launch = engine->launch(command);
+        queue->post(analyze_video(launch, serial, language));
+        // The file was replaced since the copy was made, or none was made yet.
+        if (!launch.from_copy)
+            engine->prepare();
     });
 }

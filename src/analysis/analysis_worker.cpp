@@ -76,9 +76,9 @@ nlohmann::ordered_json read_analysis_answer(const QByteArray& output) {
     return named_document(split_analysis_answer(output));
 }
 
-WorkerMessage analyze_video(const QStringList& command, int serial, const SharedLanguage& lang) {
+WorkerMessage analyze_video(const EngineLaunch& launch, int serial, const SharedLanguage& lang) {
     try {
-        ChildProcess engine(command, ChildProcess::Channels::separate);
+        ChildProcess engine(launch.arguments, ChildProcess::Channels::separate, launch.path_folder);
         engine.start();
         const ChildExit exit = engine.wait();
         if (exit.exit_code != 0)

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "app/worker_message.h"
+#include "engine/engine_copy.h"
 #include "i18n/shared_language.h"
 
 // The engine's answer read as one JSON document, its text decoded as UTF-8 with
@@ -40,5 +41,5 @@ nlohmann::ordered_json read_analysis_answer(const QByteArray& output);
 // Asks the engine for the video information document and builds the rows of the
 // format list from it, or, when the engine answers with a list, the list's videos; the
 // answer is one "analysis", "playlist" or "analysis_error" message.
-// `command` is the whole engine command line, URL last (see analysis_command).
-WorkerMessage analyze_video(const QStringList& command, int serial, const SharedLanguage& lang);
+// `launch` starts the whole engine command line, URL last (see analysis_command).
+WorkerMessage analyze_video(const EngineLaunch& launch, int serial, const SharedLanguage& lang);

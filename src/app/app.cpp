@@ -28,6 +28,7 @@ constexpr TextPair LANGUAGE_SAVED{"言語設定を保存しました。再起動
 App::App(const AppSetup& setup, QWidget* parent)
     : QMainWindow(parent)
     , paths(setup.app_dir, setup.user_folders)
+    , engine_copy(std::make_shared<EngineCopy>(paths.YT_DLP, paths.ENGINE_COPIES_DIR))
     , release_api_base(setup.release_api_base)
     , release_tls(setup.release_tls)
     , proc(std::make_shared<DownloadProcessSlot>())

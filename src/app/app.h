@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "app/worker_queue.h"
 #include "download/download_run.h"
 #include "download/list_quality.h"
+#include "engine/engine_copy.h"
 #include "i18n/language.h"
 #include "i18n/shared_language.h"
 #include "persistence/app_config.h"
@@ -101,6 +103,8 @@ public:
     void _show_update_dialog(const QString& tag, const QString& page, bool manual = false);
 
     const AppPaths paths;
+    // The engine file's compiled copy, which the engine's runs use once it is made.
+    const std::shared_ptr<EngineCopy> engine_copy;
     // Where the release check asks, and the TLS settings tests give it.
     const QString release_api_base;
     const std::optional<QSslConfiguration> release_tls;

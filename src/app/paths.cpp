@@ -16,7 +16,8 @@ std::optional<UserFolders> installed_user_folders(const QString& application_dir
             QDir(application_dir).filePath(QString::fromLatin1(INSTALLED_LAYOUT_MARKER))))
         return std::nullopt;
     return UserFolders{QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation),
-                       QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)};
+                       QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+                       QStandardPaths::writableLocation(QStandardPaths::CacheLocation)};
 }
 
 QString executable_name(const QString& base) {
@@ -44,4 +45,9 @@ AppPaths::AppPaths(const QString& application_dir, const std::optional<UserFolde
     const QDir config(config_dir);
     config_path = config.filePath(QStringLiteral("settings.json"));
     engine_update_stamp = config.filePath(QStringLiteral("engine_update_check.txt"));
+#ifndef _WIN32
+    const QDir cache(user ? QDir(user->cache).absolutePath()
+                          : dir.filePath(QStringLiteral("cache")));
+    ENGINE_COPIES_DIR = cache.filePath(QStringLiteral("engine"));
+#endif
 }

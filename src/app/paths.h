@@ -16,6 +16,7 @@ inline constexpr char INSTALLED_LAYOUT_MARKER[] = "installed_layout";
 struct UserFolders {
     QString config; // settings and the engine update stamp
     QString data;   // the tools the engine may replace itself in
+    QString cache;  // what can be made again, such as the engine's compiled copy
 };
 
 // The calling user's folders when the program in `application_dir` was installed from
@@ -24,7 +25,7 @@ std::optional<UserFolders> installed_user_folders(const QString& application_dir
 
 // Every file and folder the program uses, derived from one application directory.
 // Portable layout: all of it beside the executable. Installed layout: the user's
-// settings, engine update stamp and tools in the user's folders; the publisher's
+// settings, engine update stamp, tools and cache in the user's folders; the publisher's
 // configuration, licences, icon and plug-ins beside the executable. Nothing here is created.
 struct AppPaths {
     explicit AppPaths(const QString& application_dir,
@@ -44,6 +45,9 @@ struct AppPaths {
     QString config_path;
     QString app_config_path;
     QString engine_update_stamp;
+    // Where the engine file's compiled copy is kept; empty where the engine is a native
+    // executable (Windows), which has nothing to copy.
+    QString ENGINE_COPIES_DIR;
 };
 
 // A tool's executable name: "yt-dlp.exe" on Windows, "yt-dlp" elsewhere.

@@ -34,11 +34,11 @@ QString joined(const std::deque<QString>& lines) {
 
 } // namespace
 
-DownloadOutcome run_engine_download(const QStringList& command, DownloadProcessSlot& proc,
+DownloadOutcome run_engine_download(const EngineLaunch& launch, DownloadProcessSlot& proc,
                                     const std::function<void(const QString&)>& on_line,
                                     const std::atomic<bool>* stop) {
     try {
-        ChildProcess engine(command, ChildProcess::Channels::merged);
+        ChildProcess engine(launch.arguments, ChildProcess::Channels::merged, launch.path_folder);
         engine.start();
         proc.set(&engine);
         if (stop && *stop)
@@ -60,10 +60,10 @@ DownloadOutcome run_engine_download(const QStringList& command, DownloadProcessS
     }
 }
 
-void run_download(const QStringList& command, const SharedLanguage& lang, WorkerQueue& queue,
+void run_download(const EngineLaunch& launch, const SharedLanguage& lang, WorkerQueue& queue,
                   DownloadProcessSlot& proc, bool audio_only) {
     const auto phase_of = audio_only ? &audio_phase_key : &phase_key;
-    const DownloadOutcome outcome = run_engine_download(command, proc, [&](const QString& line) {
+    const DownloadOutcome outcome = run_engine_download(launch, proc, [&](const QString& line) {
         queue.post({"log", line});
         if (const std::optional<double> percent = progress_percent(line))
             queue.post({"progress", *percent});

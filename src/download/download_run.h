@@ -5,9 +5,10 @@
 #include <memory>
 #include <mutex>
 
-#include <QStringList>
+#include <QString>
 
 #include "app/worker_queue.h"
+#include "engine/engine_copy.h"
 #include "i18n/shared_language.h"
 
 class ChildProcess;
@@ -39,12 +40,12 @@ inline constexpr int LAST_LINES = 30;
 // and the last LAST_LINES lines, or a failure to start, read or wait with its description.
 // An engine started once `stop` is set is ended at once: a Cancel that came before its
 // handle was stored found nothing to end.
-DownloadOutcome run_engine_download(const QStringList& command, DownloadProcessSlot& proc,
+DownloadOutcome run_engine_download(const EngineLaunch& launch, DownloadProcessSlot& proc,
                                     const std::function<void(const QString&)>& on_line,
                                     const std::atomic<bool>* stop = nullptr);
 
 // Runs the engine for one download, turning each output line into "log",
 // "progress" and "status" messages and ending with exactly one "done". A run that
 // saves the sound alone (`audio_only`) also reports the audio extraction as a phase.
-void run_download(const QStringList& command, const SharedLanguage& lang, WorkerQueue& queue,
+void run_download(const EngineLaunch& launch, const SharedLanguage& lang, WorkerQueue& queue,
                   DownloadProcessSlot& proc, bool audio_only = false);

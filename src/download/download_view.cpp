@@ -105,8 +105,12 @@ void App::_start() {
 
     const QStringList command =
         download_command(_common_ytdlp_args(), {url, dest, *format, overwrite, thumb_var.get()});
-    start_worker([command, language = lang, queue = q, slot = proc, audio = format->audio_only] {
-        run_download(command, language, *queue, *slot, audio);
+    start_worker([command, language = lang, queue = q, slot = proc, engine = engine_copy,
+                  audio = format->audio_only] {
+        const EngineLaunch launch = engine->launch(command);
+        run_download(launch, language, *queue, *slot, audio);
+        if (!launch.from_copy)
+            engine->prepare();
     });
 }
 

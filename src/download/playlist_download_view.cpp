@@ -57,14 +57,25 @@ void App::_start_playlist(const QString& dest, const std::vector<PlaylistEntry>&
     _log(playlist_started_log_line(static_cast<int>(chosen.size()), quality));
 
     PlaylistRun run{playlist_run_items(chosen, exists, answer == ExistingFiles::skip),
+                    {},
                     _common_ytdlp_args(),
                     dest,
                     quality,
                     answer == ExistingFiles::replace,
                     thumb_var.get()};
     playlist_stop = std::make_shared<std::atomic<bool>>(false);
-    start_worker([run = std::move(run), queue = q, slot = proc, stop = playlist_stop] {
+    start_worker([run = std::move(run), queue = q, slot = proc, stop = playlist_stop,
+                  engine = engine_copy]() mutable {
+        bool from_file = false;
+        run.launch = [&engine, &from_file](const QStringList& command) {
+            EngineLaunch launch = engine->launch(command);
+            from_file = from_file || !launch.from_copy;
+            return launch;
+        };
         run_playlist(run, *queue, *slot, *stop);
+        // The file was replaced since the copy was made, or none was made yet.
+        if (from_file)
+            engine->prepare();
     });
 }
 

@@ -17,7 +17,7 @@ ItemResult save_one(const PlaylistRun& run, const PlaylistRunItem& item, WorkerQ
         ListEntryRequest{item.url, run.dest, run.quality, run.overwrite, run.embed_thumbnail});
     bool existed = false;
     const DownloadOutcome outcome = run_engine_download(
-        command, proc,
+        run.launch(command), proc,
         [&](const QString& line) {
             if (const std::optional<double> percent = progress_percent(line))
                 queue.post({"playlist_progress", *percent});

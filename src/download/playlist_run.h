@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 #include <QString>
@@ -9,6 +10,7 @@
 #include "app/worker_queue.h"
 #include "download/download_run.h"
 #include "download/list_quality.h"
+#include "engine/engine_copy.h"
 
 // One chosen video of a list run.
 struct PlaylistRunItem {
@@ -19,9 +21,13 @@ struct PlaylistRunItem {
     bool skip = false;
 };
 
+// How each video's engine command line is started: the engine's copy in the window.
+using EngineLauncher = std::function<EngineLaunch(const QStringList& command)>;
+
 // Everything a list run needs, handed over whole when it starts.
 struct PlaylistRun {
     std::vector<PlaylistRunItem> items;
+    EngineLauncher launch;
     QStringList common_arguments;
     QString dest;
     ListQuality quality = ListQuality::best;

@@ -16,26 +16,32 @@ constexpr QLatin1StringView DEFAULT_SEARCH_PATH{"/bin:/usr/bin"};
 // The inherited environment with `folder` put first on PATH.
 QProcessEnvironment with_folder_first_on_path(const QString& folder) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    QString search = environment.value(QStringLiteral("PATH"));
-#ifndef _WIN32
-    if (search.isEmpty())
-        search = DEFAULT_SEARCH_PATH;
-#endif
-    const QString native = QDir::toNativeSeparators(folder);
-    environment.insert(QStringLiteral("PATH"),
-                       search.isEmpty() ? native : native + QDir::listSeparator() + search);
+    environment.insert(QStringLiteral("PATH"), child_search_path(folder));
     return environment;
 }
 
 } // namespace
 
-ChildProcess::ChildProcess(const QStringList& arguments, Channels channels)
+QString child_search_path(const QString& folder) {
+    QString search = qEnvironmentVariable("PATH");
+#ifndef _WIN32
+    if (search.isEmpty())
+        search = DEFAULT_SEARCH_PATH;
+#endif
+    const QString native = QDir::toNativeSeparators(folder);
+    return search.isEmpty() ? native : native + QDir::listSeparator() + search;
+}
+
+ChildProcess::ChildProcess(const QStringList& arguments, Channels channels,
+                           const QString& path_folder)
     : arguments_(arguments) {
     process_.setProcessChannelMode(channels == Channels::merged ? QProcess::MergedChannels
                                                                 : QProcess::SeparateChannels);
-    // The child inherits the working folder and the environment, PATH led by its own
+    // The child inherits the working folder and the environment, PATH led by the tools
     // folder; it gets no input.
-    if (!arguments.isEmpty())
+    if (!path_folder.isEmpty())
+        process_.setProcessEnvironment(with_folder_first_on_path(path_folder));
+    else if (!arguments.isEmpty())
         process_.setProcessEnvironment(
             with_folder_first_on_path(QFileInfo(arguments.front()).absolutePath()));
     process_.setInputChannelMode(QProcess::ForwardedInputChannel);

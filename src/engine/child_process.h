@@ -27,18 +27,24 @@ struct ChildExit {
     QByteArray standard_error;
 };
 
+// The PATH of a child led by `folder`: that folder, then the inherited PATH (where the
+// system searches when it is unset).
+QString child_search_path(const QString& folder);
+
 // One child process, run from an argument list without any command interpreter.
-// The program's own folder leads the child's PATH: every child the app starts lies
-// in tools/, so a helper put there (a JavaScript runtime the engine looks up by
-// name) is found before any other.
+// The tools folder leads the child's PATH, so that a helper put there (a JavaScript
+// runtime the engine looks up by name) is found before any other: by default the
+// program's own folder, since every child the app starts lies in tools/, or the
+// folder given when the program is an interpreter running a tool.
 // It belongs to the worker thread that makes it: only request_stop may be called
 // from another thread, and the owner acts on it within about 100 ms.
 class ChildProcess final {
 public:
     enum class Channels { separate, merged };
 
-    // arguments[0] is the program's full path.
-    ChildProcess(const QStringList& arguments, Channels channels);
+    // arguments[0] is the program's full path; `path_folder` leads PATH when not empty.
+    ChildProcess(const QStringList& arguments, Channels channels,
+                 const QString& path_folder = QString());
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

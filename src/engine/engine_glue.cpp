@@ -27,10 +27,13 @@ QString App::_friendly_error(const QString& text) const {
     return friendly_error(text, lang.load());
 }
 
+// "-U" runs the file itself, so that the engine sees its single-file form and replaces it;
+// the copy of the file as it then is is made afterwards, also at every start.
 void App::_update_ytdlp_worker() {
-    start_worker([paths = paths, queue = q] {
+    start_worker([paths = paths, queue = q, engine = engine_copy] {
         if (std::optional<QString> line =
                 run_engine_self_update(paths, QDateTime::currentDateTime()))
             queue->post({"log", *line});
+        engine->prepare();
     });
 }

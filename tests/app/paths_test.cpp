@@ -23,6 +23,7 @@ TEST(Paths, EverythingLiesBesideTheApplicationDirectory) {
     EXPECT_EQ(paths.config_path, u"/opt/tavrin/settings.json");
     EXPECT_EQ(paths.app_config_path, u"/opt/tavrin/app_config.json");
     EXPECT_EQ(paths.engine_update_stamp, u"/opt/tavrin/engine_update_check.txt");
+    EXPECT_EQ(paths.ENGINE_COPIES_DIR, u"/opt/tavrin/cache/engine");
 }
 
 TEST(Paths, InstalledLayoutKeepsOnlyTheUsersFilesInTheUsersFolders) {
@@ -45,10 +46,12 @@ TEST(Paths, InstalledLayoutKeepsOnlyTheUsersFilesInTheUsersFolders) {
         {"app_config_path", &AppPaths::app_config_path, u"/opt/tavrin/app_config.json"},
         {"engine_update_stamp", &AppPaths::engine_update_stamp,
          u"/home/u/config/engine_update_check.txt"},
+        {"ENGINE_COPIES_DIR", &AppPaths::ENGINE_COPIES_DIR, u"/home/u/cache/engine"},
     };
-    const AppPaths installed(
-        QStringLiteral("/opt/tavrin"),
-        UserFolders{QStringLiteral("/home/u/config"), QStringLiteral("/home/u/data")});
+    const AppPaths installed(QStringLiteral("/opt/tavrin"),
+                             UserFolders{QStringLiteral("/home/u/config"),
+                                         QStringLiteral("/home/u/data"),
+                                         QStringLiteral("/home/u/cache")});
     const AppPaths portable(QStringLiteral("/opt/tavrin"));
     EXPECT_TRUE(installed.installed);
     EXPECT_FALSE(portable.installed);
@@ -65,6 +68,7 @@ TEST(Paths, OnlyThePackagesMarkerMakesTheInstalledLayout) {
     ASSERT_TRUE(user.has_value());
     EXPECT_EQ(user->config, QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
     EXPECT_EQ(user->data, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    EXPECT_EQ(user->cache, QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
 }
 
 TEST(Paths, ApplicationDirectoryIsTheExecutablesResolvedFolderNotTheWorkingFolder) {

@@ -21,7 +21,7 @@ std::vector<WorkerMessage> run(const QString& script, bool audio_only = false,
                                Language language = Language::en) {
     WorkerQueue queue;
     DownloadProcessSlot proc;
-    run_download({QStringLiteral("/bin/sh"), QStringLiteral("-c"), script},
+    run_download({.arguments = {QStringLiteral("/bin/sh"), QStringLiteral("-c"), script}},
                  SharedLanguage(language), queue, proc, audio_only);
     return drain(queue);
 }
@@ -89,8 +89,8 @@ TEST(DownloadRun, ExitCodeIsTheOnlyVerdict) {
 TEST(DownloadRun, AnEngineThatCannotStartFailsWithADescription) {
     WorkerQueue queue;
     DownloadProcessSlot proc;
-    run_download({QStringLiteral("/nonexistent/yt-dlp")}, SharedLanguage(Language::en), queue,
-                 proc);
+    run_download({.arguments = {QStringLiteral("/nonexistent/yt-dlp")}},
+                 SharedLanguage(Language::en), queue, proc);
     const auto messages = drain(queue);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].kind, "done");
@@ -103,8 +103,8 @@ TEST(DownloadRun, StopEndsTheRunAsAFailureAndTheSlotIsReleased) {
     WorkerQueue queue;
     DownloadProcessSlot proc;
     std::thread worker([&] {
-        run_download({QStringLiteral("/bin/sh"), QStringLiteral("-c"),
-                      QStringLiteral("echo started; exec sleep 60")},
+        run_download({.arguments = {QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                                    QStringLiteral("echo started; exec sleep 60")}},
                      SharedLanguage(Language::en), queue, proc);
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return proc.request_stop(); }, 10000));

@@ -22,9 +22,18 @@ case "$url" in
 */slow) echo '[download]   1.0% of 1.00MiB'; exec sleep 60 ;;
 esac)");
 
+// The engine's name stands first, as in the window, and every video's command line is
+// started through the launcher, which runs the stand-in in its place.
+const QString ENGINE_FILE = u"/nonexistent/engine"_s;
+
 PlaylistRun make_run(std::initializer_list<const char*> endings) {
     PlaylistRun run;
-    run.common_arguments = {u"/bin/sh"_s, u"-c"_s, ENGINE, u"engine"_s};
+    run.launch = [](const QStringList& command) {
+        EngineLaunch launch;
+        launch.arguments = QStringList{u"/bin/sh"_s, u"-c"_s, ENGINE} << command;
+        return launch;
+    };
+    run.common_arguments = {ENGINE_FILE};
     run.dest = u"/dl"_s;
     for (const char* ending : endings) {
         const QString what = QString::fromLatin1(ending);
@@ -172,7 +181,8 @@ TEST(PlaylistRun, AnEngineStartedAfterTheStopIsEndedAtOnce) {
     const std::atomic<bool> stop{true};
     const auto started = std::chrono::steady_clock::now();
     const DownloadOutcome outcome = run_engine_download(
-        {u"/bin/sh"_s, u"-c"_s, u"exec sleep 60"_s}, proc, [](const QString&) {}, &stop);
+        {.arguments = {u"/bin/sh"_s, u"-c"_s, u"exec sleep 60"_s}}, proc, [](const QString&) {},
+        &stop);
     EXPECT_FALSE(outcome.success);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
 }

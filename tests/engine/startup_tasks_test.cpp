@@ -92,7 +92,8 @@ TEST(StartupTasks, InstalledLayoutKeepsTheUsersFilesInTheUsersFolders) {
     const AppPaths packaged(dir.path());
     QTemporaryDir home;
     const UserFolders user{home.filePath(QStringLiteral(".config/tavrin")),
-                           home.filePath(QStringLiteral(".local/share/tavrin"))};
+                           home.filePath(QStringLiteral(".local/share/tavrin")),
+                           home.filePath(QStringLiteral(".cache/tavrin"))};
     const QString runs = home.filePath(QStringLiteral("runs"));
     // Debian's engine answers "-U" by pointing at the package manager; it records where it ran.
     fake_tools(packaged, "echo \"$0\" >> '" + QFile::encodeName(runs) +
