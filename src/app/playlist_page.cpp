@@ -32,35 +32,16 @@ protected:
 
 } // namespace
 
-// The quality choice for the whole list and the buttons that tick or clear every video,
-// above the list of its videos.
+// The list of the videos, with the quality choice for the whole list and the buttons that
+// tick or clear every video beside it: below the information panel there is room for a few
+// rows only, and a row of controls above the list would leave two of them.
 QWidget* App::_build_playlist_page() {
     auto* page = new QWidget;
     // The format list alone gives the frame its natural height.
     page->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
-    auto* rows = new QVBoxLayout(page);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(8);
-
-    auto* choices = new QHBoxLayout;
-    choices->setSpacing(0);
-    auto* quality_label = new QLabel(_tr(QStringLiteral("quality")));
-    quality_combo = new QComboBox;
-    for (const ListQuality quality : LIST_QUALITIES)
-        quality_combo->addItem(_tr(quality_key(quality)));
-    quality_combo->setCurrentIndex(static_cast<int>(playlist_quality));
-    quality_label->setBuddy(quality_combo);
-    quality_combo->setAccessibleName(quality_label->text());
-    auto* check_all_btn = new QPushButton(_tr(QStringLiteral("check_all")));
-    auto* check_none_btn = new QPushButton(_tr(QStringLiteral("check_none")));
-    choices->addWidget(quality_label);
-    choices->addSpacing(8);
-    choices->addWidget(quality_combo);
-    choices->addStretch(1);
-    choices->addWidget(check_all_btn);
-    choices->addSpacing(8);
-    choices->addWidget(check_none_btn);
-    rows->addLayout(choices);
+    auto* body = new QHBoxLayout(page);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(8);
 
     playlist_model = new PlaylistModel({QStringLiteral("#"), _tr(QStringLiteral("video_title")),
                                         _tr(QStringLiteral("video_duration"))},
@@ -82,7 +63,28 @@ QWidget* App::_build_playlist_page() {
     header->resizeSection(PlaylistModel::place_column, 90);
     header->resizeSection(PlaylistModel::duration_column, 90);
     playlist_view->setAccessibleName(playlist_caption_);
-    rows->addWidget(playlist_view, 1);
+    body->addWidget(playlist_view, 1);
+
+    auto* side = new QVBoxLayout;
+    side->setSpacing(4);
+    auto* choice = new QHBoxLayout;
+    choice->setSpacing(8);
+    auto* quality_label = new QLabel(_tr(QStringLiteral("quality")));
+    quality_combo = new QComboBox;
+    for (const ListQuality quality : LIST_QUALITIES)
+        quality_combo->addItem(_tr(quality_key(quality)));
+    quality_combo->setCurrentIndex(static_cast<int>(playlist_quality));
+    quality_label->setBuddy(quality_combo);
+    quality_combo->setAccessibleName(quality_label->text());
+    choice->addWidget(quality_label);
+    choice->addWidget(quality_combo, 1);
+    side->addLayout(choice);
+    auto* check_all_btn = new QPushButton(_tr(QStringLiteral("check_all")));
+    auto* check_none_btn = new QPushButton(_tr(QStringLiteral("check_none")));
+    side->addWidget(check_all_btn);
+    side->addWidget(check_none_btn);
+    side->addStretch(1);
+    body->addLayout(side);
 
     connect(quality_combo, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0 && index < static_cast<int>(LIST_QUALITIES.size()))
