@@ -339,21 +339,29 @@ TEST_F(EngineCopyTest, AnEngineInAnotherFormOrNoFolderMakesNothing) {
     EXPECT_FALSE(QFileInfo::exists(paths.ENGINE_COPIES_DIR));
 }
 
-// The app makes the copy at start, then analyses and downloads through it.
-TEST(EngineCopyInApp, AnalysesAndDownloadsRunFromTheCopyMadeAtStart) {
+// The window with the small engine, once it has made the engine's copy at start.
+class EngineCopyInApp : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* tool : {"ffmpeg", "ffprobe"})
+            ASSERT_TRUE(write_fake_tool(dir.path(), QString::fromLatin1(tool), "exit 0"));
+        write_fake_engine(paths.YT_DLP, QStringLiteral("1.0"));
+        keep_startup_offline(dir);
+        app = make_app(dir);
+        app->dest_var.set(destination.path());
+        ASSERT_TRUE(
+            wait_until([&] { return app->engine_copy->launch({paths.YT_DLP}).from_copy; }, 120000));
+    }
+
     ScratchAppDir dir;
-    const AppPaths paths(dir.path());
-    for (const char* tool : {"ffmpeg", "ffprobe"})
-        ASSERT_TRUE(write_fake_tool(dir.path(), QString::fromLatin1(tool), "exit 0"));
-    write_fake_engine(paths.YT_DLP, QStringLiteral("1.0"));
-    keep_startup_offline(dir);
+    const AppPaths paths{dir.path()};
     QTemporaryDir destination;
     const BoxWatcher boxes;
-    auto app = make_app(dir);
-    app->dest_var.set(destination.path());
-    ASSERT_TRUE(
-        wait_until([&] { return app->engine_copy->launch({paths.YT_DLP}).from_copy; }, 120000));
+    std::unique_ptr<App> app;
+};
 
+// The app makes the copy at start, then analyses and downloads through it.
+TEST_F(EngineCopyInApp, AnalysesAndDownloadsRunFromTheCopyMadeAtStart) {
     app->url_var.set(QStringLiteral("https://example.com/watch"));
     app->_analyze_now();
     ASSERT_TRUE(wait_until([&] { return app->analyze_btn->isEnabled(); }, 60000));
@@ -368,20 +376,7 @@ TEST(EngineCopyInApp, AnalysesAndDownloadsRunFromTheCopyMadeAtStart) {
 }
 
 // A list is listed, and each of its videos saved, through the copy too.
-TEST(EngineCopyInApp, AListsVideosRunFromTheCopy) {
-    ScratchAppDir dir;
-    const AppPaths paths(dir.path());
-    for (const char* tool : {"ffmpeg", "ffprobe"})
-        ASSERT_TRUE(write_fake_tool(dir.path(), QString::fromLatin1(tool), "exit 0"));
-    write_fake_engine(paths.YT_DLP, QStringLiteral("1.0"));
-    keep_startup_offline(dir);
-    QTemporaryDir destination;
-    const BoxWatcher boxes;
-    auto app = make_app(dir);
-    app->dest_var.set(destination.path());
-    ASSERT_TRUE(
-        wait_until([&] { return app->engine_copy->launch({paths.YT_DLP}).from_copy; }, 120000));
-
+TEST_F(EngineCopyInApp, AListsVideosRunFromTheCopy) {
     app->url_var.set(QStringLiteral("https://example.com/list"));
     app->_analyze_now();
     ASSERT_TRUE(wait_until([&] { return app->analyze_btn->isEnabled(); }, 60000));
