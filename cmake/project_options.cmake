@@ -15,3 +15,17 @@ if(TAVRIN_SANITIZE)
     add_compile_options(-fsanitize=${TAVRIN_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
     add_link_options(-fsanitize=${TAVRIN_SANITIZE})
 endif()
+
+# The Windows build's cross compiler has nothing cached on a fresh machine: there the headers
+# that nearly every file includes are compiled once per target instead of once per file.
+set(TAVRIN_COMMON_HEADERS
+    <QByteArray> <QDir> <QFile> <QFileInfo> <QObject> <QString> <QStringList> <QUrl>
+    <nlohmann/json.hpp> <optional> <vector>)
+set(TAVRIN_WIDGET_HEADERS
+    <QApplication> <QBoxLayout> <QLabel> <QLineEdit> <QMessageBox> <QPushButton> <QTimer>
+    <QWidget>)
+function(tavrin_precompile target)
+    if(WIN32)
+        target_precompile_headers(${target} PRIVATE ${TAVRIN_COMMON_HEADERS} ${ARGN})
+    endif()
+endfunction()

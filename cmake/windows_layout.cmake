@@ -36,13 +36,12 @@ foreach(entry "QWindowsIntegrationPlugin=platforms" "QWindowsVistaStylePlugin=st
 endforeach()
 
 # The compiler's runtime, which Qt's libraries and the executable load.
-execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++-6.dll
-    OUTPUT_VARIABLE tavrin_libstdcxx OUTPUT_STRIP_TRAILING_WHITESPACE)
-get_filename_component(tavrin_gcc_runtime_dir ${tavrin_libstdcxx} DIRECTORY)
-find_file(TAVRIN_WINPTHREAD libwinpthread-1.dll REQUIRED)
-foreach(runtime ${tavrin_gcc_runtime_dir}/libstdc++-6.dll
-    ${tavrin_gcc_runtime_dir}/libgcc_s_seh-1.dll ${TAVRIN_WINPTHREAD})
-    get_filename_component(runtime_name ${runtime} NAME)
+foreach(runtime_name libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime_name}
+        OUTPUT_VARIABLE runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT IS_ABSOLUTE ${runtime})
+        message(FATAL_ERROR "${CMAKE_CXX_COMPILER} does not know where ${runtime_name} is.")
+    endif()
     tavrin_layout_copy(${runtime} ${runtime_name})
 endforeach()
 

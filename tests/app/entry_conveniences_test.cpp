@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QImage>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -170,12 +171,15 @@ TEST(EntryConveniences, OpenCreatesTheFolderWithItsParentsAndShowsIt) {
     app->dest_var.set(folder);
     app->_open_dest();
     EXPECT_TRUE(QDir(folder).exists());
-    EXPECT_EQ(spy.opened, QStringList{folder});
     EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("settings.json"))));
+    // Windows shows the folder through its shell, which no spy of the test can watch.
+#ifndef _WIN32
+    EXPECT_EQ(spy.opened, QStringList{folder});
 
     app->dest_var.set(QString());
     app->_open_dest();
     EXPECT_EQ(spy.opened.size(), 1);
+#endif
 }
 
 TEST(EntryConveniences, BrowseStartsAtTheFieldAndSavesAChosenFolder) {
@@ -212,8 +216,12 @@ TEST(EntryConveniences, BrowseStartsAtTheFieldAndSavesAChosenFolder) {
 
     answer_dialog(chosen);
     app->_choose_dest();
-    EXPECT_EQ(app->dest_var.get(), chosen);
-    EXPECT_TRUE(read_file(dir.file(QStringLiteral("settings.json"))).contains(chosen.toUtf8()));
+    // As the system writes paths: with backslashes on Windows.
+    const QString shown = QDir::toNativeSeparators(chosen);
+    EXPECT_EQ(app->dest_var.get(), shown);
+    const QJsonDocument saved =
+        QJsonDocument::fromJson(read_file(dir.file(QStringLiteral("settings.json"))));
+    EXPECT_EQ(saved[QStringLiteral("destination")].toString(), shown);
 
     app->dest_var.set(QString());
     answer_dialog(QString());

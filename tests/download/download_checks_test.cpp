@@ -84,6 +84,9 @@ TEST(DownloadChecks, ADestinationThatCannotBeMadeIsReportedAndNothingStarts) {
 }
 
 TEST(DownloadChecks, AFailedRunReturnsToRestWithTheGeneralExplanation) {
+#ifdef _WIN32
+    GTEST_SKIP() << "its fake engine is a shell script";
+#endif
     ScratchAppDir dir;
     ASSERT_TRUE(write_fake_tool(dir.path(), QStringLiteral("yt-dlp"), "exit 1\n"));
     ASSERT_TRUE(write_fake_tool(dir.path(), QStringLiteral("ffmpeg"), "exit 0\n"));

@@ -54,8 +54,11 @@ TEST(LicenseText, EntriesThatCannotBeReadAreSkipped) {
     const LicensesFolder folder(
         {{QStringLiteral("a.txt"), "first\n"}, {QStringLiteral("z.txt"), "last\n"}});
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("folder.txt")));
+    // Windows makes a shortcut, a readable file, where other systems make a symbolic link.
+#ifndef _WIN32
     ASSERT_TRUE(QFile::link(folder.file(QStringLiteral("missing")),
                             folder.file(QStringLiteral("broken.txt"))));
+#endif
     EXPECT_EQ(license_text(folder.path(), Language::en),
               block(QStringLiteral("a.txt"), QStringLiteral("first\n")) + u"\n\n" +
                   block(QStringLiteral("z.txt"), QStringLiteral("last\n")));
@@ -101,19 +104,28 @@ TEST(LicenseText, TheBuildShipsARealLicenceForEveryDependency) {
     for (const QString& line : text.split(u'\n'))
         if (line.startsWith(u"===== "))
             headings << line;
-    EXPECT_EQ(headings, QStringList({QStringLiteral("===== FFmpeg.txt ====="),
-                                     QStringLiteral("===== nlohmann-json.txt ====="),
-                                     QStringLiteral("===== Qt.txt ====="),
-                                     QStringLiteral("===== simdjson.txt ====="),
-                                     QStringLiteral("===== yt-dlp.txt =====")}));
-    for (const char* name :
-         {"FFmpeg.txt", "nlohmann-json.txt", "Qt.txt", "simdjson.txt", "yt-dlp.txt"}) {
-        const QByteArray bytes = read_file(QDir(folder).filePath(QString::fromLatin1(name)));
-        EXPECT_GT(bytes.size(), 1000) << name;
+    // The Windows folder ships the compiler's runtime too.
+    const QStringList names = {QStringLiteral("FFmpeg.txt"),
+#ifdef _WIN32
+                               QStringLiteral("GCC-runtime.txt"),
+#endif
+                               QStringLiteral("nlohmann-json.txt"), QStringLiteral("Qt.txt"),
+                               QStringLiteral("simdjson.txt"),
+#ifdef _WIN32
+                               QStringLiteral("winpthreads.txt"),
+#endif
+                               QStringLiteral("yt-dlp.txt")};
+    QStringList expected;
+    for (const QString& name : names)
+        expected << u"===== " + name + u" =====";
+    EXPECT_EQ(headings, expected);
+    for (const QString& name : names) {
+        const QByteArray bytes = read_file(QDir(folder).filePath(name));
+        EXPECT_GT(bytes.size(), 1000) << name.toStdString();
         EXPECT_TRUE(text.contains(QString::fromUtf8(bytes)
                                       .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
                                       .left(200)))
-            << name;
+            << name.toStdString();
     }
 }
 

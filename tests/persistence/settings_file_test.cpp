@@ -167,7 +167,7 @@ TEST(SettingsFile, WrittenFormIsExact) {
     fields.embed_thumbnail = false;
     fields.update_later_version = QStringLiteral("v0.7.0");
     fields.playlist_quality = ListQuality::up_to_480p;
-    const QByteArray expected =
+    QByteArray expected =
         QByteArrayLiteral("{\n"
                           "  \"destination\": \"C:\\\\Users\\\\太郎\\\\\\\"q\\\"\",\n"
                           "  \"embed_thumbnail\": false,\n"
@@ -180,6 +180,9 @@ TEST(SettingsFile, WrittenFormIsExact) {
                           "  \"update_later_date\": \"\",\n"
                           "  \"playlist_quality\": \"up_to_480p\"\n"
                           "}");
+#ifdef _WIN32
+    expected.replace("\n", "\r\n");
+#endif
     EXPECT_EQ(settings_document(fields, QStringLiteral("zoomed"), QStringLiteral("1000x800+0+0")),
               expected);
 }

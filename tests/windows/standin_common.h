@@ -2,14 +2,12 @@
 
 // What the stand-ins for the engine and the muxer share: their own folder, output written as
 // bytes, and the record of each call beside them.
-#include <windows.h>
-
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
+#include <windows.h>
 
 #include "standin_text.h"
 

@@ -5,19 +5,17 @@
 // ends in "/hang" starts a download that never ends, with ffmpeg.exe running under it, so that
 // Cancel has a process tree to end. Every call's arguments are appended to standin-calls.txt
 // beside it, one JSON array a line.
-#include <windows.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <nlohmann/json.hpp>
+#include <windows.h>
 
 #include "standin_common.h"
 
@@ -71,8 +69,8 @@ void start_endless_ffmpeg(const std::vector<std::wstring>& arguments) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
-                       nullptr, nullptr, &startup, &process)) {
+    if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                       nullptr, &startup, &process)) {
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
     }

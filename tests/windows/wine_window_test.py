@@ -44,6 +44,12 @@ THUMBNAIL_COLOUR = (0xD0, 0x20, 0xC0)
 OUTPUT_BYTES = 64 * 1024
 MISSING_TOOLS_TITLES = {"en": "Required files are missing", "ja": "必要ファイルがありません"}
 LOCALES = {"en": "en_US.UTF-8", "ja": "ja_JP.UTF-8"}
+# The window's controls in the order Tab visits them; the focus starts on the first, and disabled
+# ones (Download and Cancel before an analysis) are passed over.
+FOCUS_ORDER = (
+    "updates", "licenses", "support", "url", "paste", "analyse", "cookies", "formats",
+    "destination", "choose", "open", "thumbnail", "language", "download", "cancel",
+)
 
 
 def parse_arguments():
@@ -51,6 +57,7 @@ def parse_arguments():
     parser.add_argument("--app-dir", required=True, help="the laid-out portable folder")
     parser.add_argument("--engine", required=True, help="the stand-in engine (.exe)")
     parser.add_argument("--ffmpeg", required=True, help="the stand-in muxer (.exe)")
+    parser.add_argument("--wine-run", required=True, help="tests/windows/wine-run")
     parser.add_argument("--title", required=True)
     parser.add_argument("--output-dir", required=True, help="where the screenshots go")
     return parser.parse_args()
@@ -98,25 +105,88 @@ def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
-class Wine:
-    """Starts Windows programs through wine-run in the tests' prefix."""
+def standin_document(thumbnail_url):
+    """What the stand-in engine answers for the analysis: a 1080p and a 720p video stream, a
+    muxed 360p one and an audio stream, as a video site lists them."""
 
-    def __init__(self, session, display):
+    def video(format_id, height, vcodec, size, acodec="none"):
+        return {
+            "format_id": format_id,
+            "ext": "mp4",
+            "width": height * 16 // 9,
+            "height": height,
+            "vcodec": vcodec,
+            "acodec": acodec,
+            "fps": 30,
+            "tbr": size * 8 / 1000 / 95,
+            "filesize": size,
+        }
+
+    return {
+        "id": "standin",
+        "title": VIDEO_TITLE,
+        "uploader": "Stand-in uploader",
+        "duration": 95,
+        "webpage_url": "https://video.test/watch/standin",
+        "thumbnail": thumbnail_url,
+        "formats": [
+            {
+                "format_id": "140",
+                "ext": "m4a",
+                "vcodec": "none",
+                "acodec": "mp4a.40.2",
+                "abr": 129,
+                "tbr": 129,
+                "filesize": 1_530_000,
+            },
+            video("18", 360, "avc1.42001E", 6_100_000, acodec="mp4a.40.2"),
+            video("136", 720, "avc1.4d401f", 14_200_000),
+            video(PREFERRED_FORMAT, 1080, "avc1.640028", 27_800_000),
+        ],
+    }
+
+
+class Wine:
+    """Starts the app through wine-run, with the stand-ins in its tools\\ folder."""
+
+    def __init__(self, session, display, arguments):
         self.session = session
         self.display = display
-        self.runner = os.environ["TAVRIN_WINE_RUN"]
-        require_program("xdotool", "xdotool")
+        self.runner = arguments.wine_run
+        self.app_dir = session.path("app")
+        shutil.copytree(arguments.app_dir, self.app_dir, symlinks=True)
+        self.executable = os.path.join(self.app_dir, "tavrin-video-downloader.exe")
+        self.tools = os.path.join(self.app_dir, "tools")
+        self.settings = os.path.join(self.app_dir, "settings.json")
+        self.standins = {
+            "yt-dlp.exe": arguments.engine,
+            "ffmpeg.exe": arguments.ffmpeg,
+            "ffprobe.exe": arguments.ffmpeg,
+        }
+        with open(os.path.join(self.app_dir, "app_config.json"), "w", encoding="utf-8") as config:
+            json.dump({"support_url": "", "github_repo": "", "auto_check_updates": False}, config)
 
-    def env(self, lang, extra=None):
+    def fill_tools(self, document):
+        for name, stand_in in self.standins.items():
+            shutil.copy2(stand_in, os.path.join(self.tools, name))
+        with open(os.path.join(self.tools, "standin-document.json"), "w", encoding="utf-8") as out:
+            json.dump(document, out, ensure_ascii=False)
+
+    def calls(self, log_name="standin-calls.txt"):
+        try:
+            with open(os.path.join(self.tools, log_name), encoding="utf-8") as log:
+                return [json.loads(line) for line in log if line.strip()]
+        except FileNotFoundError:
+            return []
+
+    def start(self, label, lang):
         env = dict(os.environ)
         for name in ("LC_ALL", "LC_MESSAGES", "LC_CTYPE", "LANGUAGE"):
             env.pop(name, None)
         env.update({"DISPLAY": self.display, "LANG": lang})
-        env.update(extra or {})
-        return env
-
-    def start(self, label, executable, lang):
-        return self.session.start(label, [self.runner, executable], env=self.env(lang))
+        process = self.session.start(label, [self.runner, self.executable], env=env)
+        print(f"started {self.executable} under Wine as pid {process.pid} (LANG={lang})", flush=True)
+        return process
 
 
 class Keys:
@@ -124,6 +194,7 @@ class Keys:
 
     def __init__(self, display):
         self.env = dict(os.environ, DISPLAY=display)
+        require_program("xdotool", "xdotool")
 
     def _run(self, *args):
         result = subprocess.run(
@@ -135,10 +206,246 @@ class Keys:
     def press(self, *keys):
         for key in keys:
             self._run("key", "--clearmodifiers", key)
-            time.sleep(0.15)
+            time.sleep(0.3)
 
     def type(self, text):
-        self._run("type", "--delay", "40", text)
+        self._run("type", "--delay", "60", text)
 
-    def activate(self, window_id):
-        self._run("windowactivate", "--sync", str(window_id))
+    def activate(self, window):
+        self._run("windowactivate", "--sync", str(window.id))
+        time.sleep(0.5)
+
+
+def managed_window(wm, title, process, timeout):
+    """The window titled `title`, once Openbox manages it. Wine's windows carry the pid of the
+    Wine process that runs the program, which is not always the one the test started."""
+    deadline = time.monotonic() + timeout
+    while True:
+        for window in wm.managed_windows():
+            try:
+                if wm.title(window) == title and wm.frame_extents(window) is not None:
+                    return window
+            except Exception:  # noqa: BLE001 (a window that went away while it was looked at)
+                continue
+        status = process.poll()
+        check(status is None, f"the app ended with status {status} before '{title}' showed")
+        check(time.monotonic() < deadline, f"no window '{title}' within {timeout:.0f} s")
+        time.sleep(0.3)
+
+
+def colour_pixels(data, colour):
+    _, _, pixels = parse_ppm(data)
+    wanted = bytes(colour)
+    return sum(1 for i in range(0, len(pixels), 3) if pixels[i : i + 3] == wanted)
+
+
+def standin_processes():
+    """The stand-in engine and muxer still running from a tools\\ folder, found by the command
+    lines Wine gives Windows programs, which begin with their Windows path."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/cmdline", "rb") as cmdline:
+                text = cmdline.read().decode("utf-8", "replace").replace("\0", " ")
+        except OSError:
+            continue
+        lowered = text.lower()
+        if "tools\\yt-dlp.exe" in lowered or "tools\\ffmpeg.exe" in lowered:
+            found.append(f"{entry}: {text[:200]}")
+    return found
+
+
+def save_screenshot(data, output_dir, name):
+    path = os.path.join(output_dir, name)
+    save_png(data, path)
+    print(f"saved {path}", flush=True)
+
+
+def write_settings(path, destination, language):
+    """settings.json as a user of an older version might have left it: LF line breaks."""
+    with open(path, "w", encoding="utf-8", newline="\n") as settings:
+        json.dump({"destination": destination, "language": language, "cookie_browser": "None"},
+                  settings, ensure_ascii=False, indent=2)
+
+
+def read_settings_bytes(path):
+    with open(path, "rb") as settings:
+        return settings.read()
+
+
+class AppWindow:
+    """One run of the app under Wine: its window, its pictures and its keys."""
+
+    def __init__(self, wine, wm, keys, lang, title, label):
+        self.wine = wine
+        self.wm = wm
+        self.keys = keys
+        self.title = title
+        self.process = wine.start(label, lang)
+        self.window = managed_window(wm, title, self.process, WINDOW_TIMEOUT)
+        keys.activate(self.window)
+        self.focus = FOCUS_ORDER[0]
+        self.disabled = ("download", "cancel")
+
+    def grab(self):
+        return grab_painted(self.wine.display, self.window)
+
+    def move_focus(self, widget):
+        """Tab or Shift+Tab from the control that has the focus to `widget`, as a user does;
+        Download and Cancel are counted as they are enabled at that moment."""
+        here, there = FOCUS_ORDER.index(self.focus), FOCUS_ORDER.index(widget)
+        key = "Tab" if there >= here else "shift+Tab"
+        low, high = sorted((here, there))
+        steps = sum(1 for name in FOCUS_ORDER[low:high] if name not in self.disabled)
+        self.keys.press(*([key] * steps))
+        self.focus = widget
+
+    def analyse(self, url, calls_before, shot=None):
+        """Types `url` over the address field's text and waits for the analysis to show the
+        list and the thumbnail."""
+        self.disabled = ("download", "cancel")
+        self.move_focus("url")
+        self.keys.press("ctrl+a")
+        self.keys.type(url)
+        wait_until(
+            lambda: any("--dump-single-json" in call for call in self.wine.calls()[calls_before:]),
+            ANALYSIS_TIMEOUT, 0.5, "the analysis run of the stand-in engine",
+        )
+        wanted = THUMBNAIL_SIZE[0] * THUMBNAIL_SIZE[1] * 9 // 10
+        data = wait_until(
+            lambda: (lambda grab: grab if colour_pixels(grab, THUMBNAIL_COLOUR) >= wanted else None)(
+                self.grab()
+            ),
+            ANALYSIS_TIMEOUT, 1.0, "the thumbnail in the preview",
+        )
+        self.disabled = ("cancel",)
+        return data
+
+    def close(self):
+        self.wm.request_close(self.window)
+        try:
+            status = self.process.wait(timeout=EXIT_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise CheckFailed(f"the app did not end within {EXIT_TIMEOUT:.0f} s of closing") from None
+        check(status == 0, f"the app ended with status {status}, not 0")
+
+
+def check_settings_file(path, language, destination):
+    data = read_settings_bytes(path)
+    check(b"\r\n" in data, "settings.json has no CR LF line breaks")
+    check(data.count(b"\n") == data.count(b"\r\n"), "settings.json has a line break without CR")
+    settings = json.loads(data.decode("utf-8"))
+    check(settings.get("language") == language, f"settings.json has {settings!r}")
+    if destination is not None:
+        check(settings.get("destination") == destination, f"settings.json has {settings!r}")
+    return data
+
+
+def missing_tools(wine, wm, keys, arguments):
+    """tools\\ as the folder ships it, without the three programs: the box, then the window."""
+    process = wine.start("app-missing-tools", LOCALES["en"])
+    box = managed_window(wm, MISSING_TOOLS_TITLES["en"], process, WINDOW_TIMEOUT)
+    save_screenshot(grab_painted(wine.display, box), arguments.output_dir, "missing-tools-en.png")
+    keys.activate(box)
+    keys.press("Return")
+    window = managed_window(wm, arguments.title, process, WINDOW_TIMEOUT)
+    wm.request_close(window)
+    status = process.wait(timeout=EXIT_TIMEOUT)
+    check(status == 0, f"the app ended with status {status} after the missing-tools box")
+    # Its first run leaves the settings beside the executable, in Windows' line breaks.
+    check_settings_file(wine.settings, "en", None)
+
+
+def download_and_cancel(wine, wm, keys, arguments, port, output):
+    """Under a Japanese Windows with settings that say English: analysis, download, Cancel."""
+    destination = windows_path(output)
+    write_settings(wine.settings, destination, "en")
+    app = AppWindow(wine, wm, keys, LOCALES["ja"], arguments.title, "app-en")
+    save_screenshot(app.grab(), arguments.output_dir, "start-en.png")
+
+    data = app.analyse(f"http://127.0.0.1:{port}/watch/standin", 0)
+    save_screenshot(data, arguments.output_dir, "analysed-en.png")
+    target = os.path.join(output, VIDEO_TITLE + ".mp4")
+    app.move_focus("download")
+    keys.press("space")
+    wait_until(
+        lambda: os.path.isfile(target) and os.path.getsize(target) == OUTPUT_BYTES,
+        DOWNLOAD_TIMEOUT, 0.5, f"{target} from the download",
+    )
+    download = [call for call in wine.calls() if "--newline" in call or "-f" in call][-1]
+    check(
+        PREFERRED_FORMAT in download[download.index("-f") + 1],
+        f"the download did not ask for the preferred format {PREFERRED_FORMAT}: {download}",
+    )
+    time.sleep(2)
+    save_screenshot(app.grab(), arguments.output_dir, "downloaded-en.png")
+
+    # A download that never ends, with the muxer running under the engine.
+    os.remove(target)
+    calls = len(wine.calls())
+    app.analyse(f"http://127.0.0.1:{port}/watch/hang", calls)
+    app.move_focus("download")
+    keys.press("space")
+    wait_until(
+        lambda: wine.calls("standin-ffmpeg-calls.txt") and len(standin_processes()) >= 2,
+        DOWNLOAD_TIMEOUT, 0.5, "the stand-in engine and the muxer it starts",
+    )
+    print("running before Cancel:", *standin_processes(), sep="\n  ", flush=True)
+    app.disabled = ("download",)
+    app.move_focus("cancel")
+    keys.press("space")
+    wait_until(lambda: not standin_processes(), CANCEL_TIMEOUT, 0.5, "no stand-in left after Cancel")
+    time.sleep(2)
+    save_screenshot(app.grab(), arguments.output_dir, "cancelled-en.png")
+    app.close()
+    return data, check_settings_file(wine.settings, "en", destination)
+
+
+def japanese(wine, wm, keys, arguments, port, written):
+    """The settings file as the app wrote it, its language changed to Japanese, read back under an
+    English Windows."""
+    text = written.replace(b'"language": "en"', b'"language": "ja"')
+    check(text != written, f"the written settings name no language the test can change: {written!r}")
+    with open(wine.settings, "wb") as settings:
+        settings.write(text)
+    app = AppWindow(wine, wm, keys, LOCALES["en"], arguments.title, "app-ja")
+    data = app.analyse(f"http://127.0.0.1:{port}/watch/standin", len(wine.calls()))
+    save_screenshot(data, arguments.output_dir, "analysed-ja.png")
+    app.close()
+    check_settings_file(wine.settings, "ja", None)
+    return data
+
+
+def wine_window(arguments, session):
+    require_program("import", "imagemagick")
+    require_program("convert", "imagemagick")
+    os.makedirs(arguments.output_dir, exist_ok=True)
+    for stale in os.listdir(arguments.output_dir):
+        if stale.endswith(("-en.png", "-ja.png")):
+            os.remove(os.path.join(arguments.output_dir, stale))
+    display = session.start_xvfb()
+    _, wm = start_openbox(session, display)
+    keys = Keys(display)
+    wine = Wine(session, display, arguments)
+    port = start_thumbnail_server()
+    output = session.path("downloads")
+    os.makedirs(output)
+
+    missing_tools(wine, wm, keys, arguments)
+    wine.fill_tools(standin_document(f"http://127.0.0.1:{port}/thumbnail.png"))
+    english, written = download_and_cancel(wine, wm, keys, arguments, port, output)
+    check(
+        japanese(wine, wm, keys, arguments, port, written) != english,
+        "the English and Japanese windows look the same",
+    )
+
+
+def main():
+    arguments = parse_arguments()
+    return run("wine_window", lambda session: wine_window(arguments, session))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
