@@ -118,9 +118,8 @@ void check_listing(const QByteArray& output) {
     if (!answer.document.is_object() || !is_playlist(answer.document))
         return;
     const auto listed = answer.document.find("entries");
-    const std::size_t places = listed != answer.document.end() && listed->is_array()
-                                   ? listed->size()
-                                   : 0;
+    const std::size_t places =
+        listed != answer.document.end() && listed->is_array() ? listed->size() : 0;
     const std::vector<PlaylistEntry> entries = take_playlist_entries(answer.document, answer.names);
     fuzz_check(entries.size() <= places, "no more videos than places in the list");
     fuzz_check(!answer.document.contains("entries"), "the entries are taken out");
