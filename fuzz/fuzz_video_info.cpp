@@ -1,7 +1,8 @@
 // The engine's video information document as the analysis reads it: parsed by its own reader,
 // ranked into the format catalogue, followed by the audio rows, and turned into the rows of the
 // list; and, with the name
-// line the engine prints before it, the file name the overwrite question asks about.
+// line the engine prints before it, the file name the overwrite question asks about; or, for a
+// list, its videos with their file names.
 
 #include <set>
 #include <stdexcept>
@@ -11,6 +12,7 @@
 #include "analysis/duration_text.h"
 #include "analysis/format_catalogue.h"
 #include "analysis/format_rows.h"
+#include "analysis/playlist_listing.h"
 #include "download/file_name.h"
 #include "engine/line_splitter.h"
 #include "fuzz_check.h"
@@ -105,11 +107,36 @@ void check_predicted_name(const QByteArray& output) {
     }
 }
 
+// A list's videos come from the engine too: each predicted file name stays a plain name.
+void check_listing(const QByteArray& output) {
+    AnalysisAnswer answer;
+    try {
+        answer = split_analysis_answer(output);
+    } catch (const nlohmann::ordered_json::exception&) {
+        return;
+    }
+    if (!answer.document.is_object() || !is_playlist(answer.document))
+        return;
+    const auto listed = answer.document.find("entries");
+    const std::size_t places =
+        listed != answer.document.end() && listed->is_array() ? listed->size() : 0;
+    const std::vector<PlaylistEntry> entries = take_playlist_entries(answer.document, answer.names);
+    fuzz_check(entries.size() <= places, "no more videos than places in the list");
+    fuzz_check(!answer.document.contains("entries"), "the entries are taken out");
+    for (const PlaylistEntry& entry : entries) {
+        fuzz_check(!entry.file_stem.contains(u'/') && !entry.file_stem.contains(u'\\'),
+                   "no folder in a video's file name");
+        fuzz_check(entry.file_stem.isEmpty() == entry.title.isEmpty(),
+                   "a video with a title has a file name, one without has none");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray output = fuzz_bytes(data, size);
     check_predicted_name(output);
+    check_listing(output);
     std::string expected_failure;
     const std::optional<nlohmann::ordered_json> expected =
         reference_parse(output, expected_failure);

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "analysis/format_item.h"
+#include "analysis/playlist_listing.h"
 
 // Payloads of the messages that analysis and thumbnail workers post.
 
@@ -15,6 +16,14 @@ struct AnalysisResult {
     nlohmann::ordered_json document;
     // The catalogue's video rows, then the audio rows.
     std::vector<FormatItem> catalogue;
+};
+
+// "playlist": the analysis of a list.
+struct PlaylistResult {
+    int serial = 0;
+    // The list's own members, without its entries.
+    nlohmann::ordered_json document;
+    std::vector<PlaylistEntry> entries;
 };
 
 // "analysis_error"

@@ -7,6 +7,7 @@
 #include "analysis/duration_text.h"
 #include "analysis/format_catalogue.h"
 #include "analysis/format_rows.h"
+#include "analysis/playlist_model.h"
 #include "app/app.h"
 #include "i18n/text_pair.h"
 #include "persistence/json_document.h"
@@ -41,12 +42,7 @@ void App::_handle_analysis(const WorkerMessage& message) {
         return;
     video_info = result->document;
     const nlohmann::ordered_json& document = *video_info;
-    title_var.set(_tr(QStringLiteral("title")) +
-                  text_member(document, "title").value_or(QStringLiteral("-")));
-    const std::optional<QString> uploader = text_member(document, "uploader");
-    channel_var.set(
-        _tr(QStringLiteral("uploader")) +
-        uploader.value_or(text_member(document, "channel").value_or(QStringLiteral("-"))));
+    _show_title_and_uploader(document);
     const auto duration = document.find("duration");
     duration_var.set(_tr(QStringLiteral("duration")) +
                      _duration_text(duration == document.end() ? nullptr : &*duration));
@@ -56,6 +52,32 @@ void App::_handle_analysis(const WorkerMessage& message) {
         _tr(summary.key).replace(QStringLiteral("{count}"), QString::number(summary.count)));
     analyze_btn->setEnabled(true);
     _start_thumbnail(document, result->serial);
+}
+
+void App::_show_title_and_uploader(const nlohmann::ordered_json& document) {
+    title_var.set(_tr(QStringLiteral("title")) +
+                  text_member(document, "title").value_or(QStringLiteral("-")));
+    const std::optional<QString> uploader = text_member(document, "uploader");
+    channel_var.set(
+        _tr(QStringLiteral("uploader")) +
+        uploader.value_or(text_member(document, "channel").value_or(QStringLiteral("-"))));
+}
+
+// A list shows its title and uploader as a video does, and its number of videos in place
+// of a duration.
+void App::_handle_playlist(const WorkerMessage& message) {
+    const auto* result = message.payload_as<PlaylistResult>();
+    if (!result || result->serial != analysis_serial)
+        return;
+    video_info = result->document;
+    _show_title_and_uploader(*video_info);
+    const QString count = QString::number(result->entries.size());
+    duration_var.set(_tr(QStringLiteral("video_count")) + count);
+    _fill_playlist(result->entries);
+    status_var.set(
+        _tr(QStringLiteral("analysis_done_playlist")).replace(QStringLiteral("{count}"), count));
+    analyze_btn->setEnabled(true);
+    _start_thumbnail(*video_info, result->serial);
 }
 
 void App::_handle_analysis_error(const WorkerMessage& message) {
@@ -72,9 +94,12 @@ void App::_handle_analysis_error(const WorkerMessage& message) {
                           _friendly_error(failure->error));
 }
 
+// The place of the format list is emptied whichever list it shows.
 void App::_clear_formats() {
     format_tree->clear();
     format_map.clear();
+    playlist_model->clear();
+    _show_format_page(false);
 }
 
 void App::_fill_formats(const std::vector<FormatItem>& catalogue) {

@@ -5,6 +5,7 @@
 
 #include "analysis/analysis_messages.h"
 #include "analysis/format_catalogue.h"
+#include "analysis/playlist_listing.h"
 #include "download/file_name.h"
 #include "engine/child_process.h"
 #include "engine/line_splitter.h"
@@ -39,30 +40,40 @@ nlohmann::ordered_json parse_engine_answer(const QByteArray& output) {
 QStringList analysis_command(const QStringList& common_arguments, const QString& url) {
     return QStringList(common_arguments)
            << QStringLiteral("--dump-single-json") << QStringLiteral("--skip-download")
-           << QStringLiteral("-o") << OUTPUT_TEMPLATE << WINDOWS_FILENAMES
-           << QStringLiteral("--print") << QStringLiteral("%(filename)j") << url;
+           << QStringLiteral("--flat-playlist") << QStringLiteral("-o") << OUTPUT_TEMPLATE
+           << WINDOWS_FILENAMES << QStringLiteral("--print") << QStringLiteral("%(filename)j")
+           << url;
 }
 
-// The engine prints the name as a JSON text on a line of its own before the
-// document, an object; a playlist prints one such line per video, the first kept.
-// A name line that cannot be read only costs the name.
-nlohmann::ordered_json read_analysis_answer(const QByteArray& output) {
+// The engine prints each name as a JSON text on a line of its own before the document;
+// a list prints one such line per video.
+AnalysisAnswer split_analysis_answer(const QByteArray& output) {
+    AnalysisAnswer answer;
     qsizetype start = 0;
-    nlohmann::ordered_json name;
     while (start < output.size() && output.at(start) == '"') {
         qsizetype end = output.indexOf('\n', start);
         if (end < 0)
             end = output.size();
-        if (name.is_null()) {
-            const QByteArray line = output.mid(start, end - start);
-            name = nlohmann::ordered_json::parse(line.begin(), line.end(), nullptr, false);
-        }
+        const QByteArrayView line = QByteArrayView(output).sliced(start, end - start);
+        answer.names.push_back(
+            nlohmann::ordered_json::parse(line.begin(), line.end(), nullptr, false));
         start = end + 1;
     }
-    nlohmann::ordered_json document = parse_engine_answer(start == 0 ? output : output.mid(start));
-    if (name.is_string() && document.is_object() && !document.contains("filename"))
-        document["filename"] = std::move(name);
-    return document;
+    answer.document = parse_engine_answer(start == 0 ? output : output.mid(start));
+    return answer;
+}
+
+// The first name is the video's; one that cannot be read only costs the name.
+nlohmann::ordered_json named_document(AnalysisAnswer answer) {
+    nlohmann::ordered_json& document = answer.document;
+    if (!answer.names.empty() && answer.names.front().is_string() && document.is_object() &&
+        !document.contains("filename"))
+        document["filename"] = std::move(answer.names.front());
+    return std::move(document);
+}
+
+nlohmann::ordered_json read_analysis_answer(const QByteArray& output) {
+    return named_document(split_analysis_answer(output));
 }
 
 WorkerMessage analyze_video(const EngineLaunch& launch, int serial, const SharedLanguage& lang) {
@@ -72,9 +83,16 @@ WorkerMessage analyze_video(const EngineLaunch& launch, int serial, const Shared
         const ChildExit exit = engine.wait();
         if (exit.exit_code != 0)
             return {"analysis_error", AnalysisFailure{serial, error_text(exit, lang)}};
-        nlohmann::ordered_json document = read_analysis_answer(exit.standard_output);
-        if (!document.is_object())
+        AnalysisAnswer answer = split_analysis_answer(exit.standard_output);
+        if (!answer.document.is_object())
             throw std::runtime_error("the engine's answer is not a JSON object");
+        if (is_playlist(answer.document)) {
+            std::vector<PlaylistEntry> entries =
+                take_playlist_entries(answer.document, answer.names);
+            return {"playlist",
+                    PlaylistResult{serial, std::move(answer.document), std::move(entries)}};
+        }
+        nlohmann::ordered_json document = named_document(std::move(answer));
         std::vector<FormatItem> catalogue =
             prepare_format_list(document, translate(lang.load(), QStringLiteral("unknown")));
         return {"analysis", AnalysisResult{serial, std::move(document), std::move(catalogue)}};

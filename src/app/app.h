@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -12,21 +13,28 @@
 #include <QStringList>
 
 #include "analysis/format_item.h"
+#include "analysis/playlist_listing.h"
 #include "app/app_setup.h"
 #include "app/bound_value.h"
 #include "app/paths.h"
 #include "app/worker_queue.h"
 #include "download/download_run.h"
+#include "download/list_quality.h"
 #include "engine/engine_copy.h"
 #include "i18n/language.h"
 #include "i18n/shared_language.h"
 #include "persistence/app_config.h"
 
+class PlaylistModel;
+class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QStackedWidget;
 class QTimer;
 class QPlainTextEdit;
 class QPushButton;
+class QTreeView;
 class QTreeWidget;
 
 // The main window: owns every piece of the running program's state and glues
@@ -74,6 +82,9 @@ public:
     void _clear_formats();
     void _fill_formats(const std::vector<FormatItem>& catalogue);
     std::optional<FormatItem> _selected_format() const;
+    // A list's videos in the format list's place, every one ticked.
+    void _fill_playlist(std::vector<PlaylistEntry> entries);
+    bool _showing_playlist() const;
 
     void _start_thumbnail(const nlohmann::ordered_json& document, int serial);
     // The preview area shows either a text or the thumbnail, never both.
@@ -82,6 +93,8 @@ public:
 
     void _start();
     void _cancel();
+    // Whether an analysis has succeeded and its document is still held.
+    bool _has_video_info() const;
 
     void _support();
     void _show_licenses();
@@ -117,7 +130,11 @@ public:
     QString skipped_update_version;
     QString update_later_version;
     QString update_later_date;
+    // The quality every video of a list is saved in.
+    ListQuality playlist_quality = ListQuality::best;
     AppConfig app_cfg;
+    // Set while a list run lasts; Cancel sets the flag it holds.
+    std::shared_ptr<std::atomic<bool>> playlist_stop;
 
     // Widgets and values that the layout adds.
     QLineEdit* url_entry = nullptr;
@@ -127,6 +144,14 @@ public:
     TextVar duration_var;
     TextVar channel_var;
     QTreeWidget* format_tree = nullptr;
+    // The format list's frame, the pages in it (the format list, or a list's videos with the
+    // quality choice), and what the second page shows.
+    QGroupBox* fmtframe = nullptr;
+    QStackedWidget* format_pages = nullptr;
+    QWidget* playlist_page = nullptr;
+    QComboBox* quality_combo = nullptr;
+    QTreeView* playlist_view = nullptr;
+    PlaylistModel* playlist_model = nullptr;
     TextVar lang_var;
     QLineEdit* dest_entry = nullptr;
     QPushButton* download_btn = nullptr;
@@ -141,6 +166,11 @@ protected:
 private:
     void _apply_window_icon();
     void _build_ui();
+    QWidget* _build_playlist_page();
+    // Shows the format list or the list's videos, each under its own caption.
+    void _show_format_page(bool playlist);
+    void _show_title_and_uploader(const nlohmann::ordered_json& document);
+    void _start_playlist(const QString& dest, const std::vector<PlaylistEntry>& chosen);
     void _install_entry_context_menu(QLineEdit* entry);
     // "normal" or "zoomed", or nothing while minimised or hidden.
     std::optional<QString> _window_state_word() const;
@@ -155,6 +185,11 @@ private:
     void _handle_status(const WorkerMessage& message);
     void _handle_analysis(const WorkerMessage& message);
     void _handle_analysis_error(const WorkerMessage& message);
+    void _handle_playlist(const WorkerMessage& message);
+    void _handle_playlist_item(const WorkerMessage& message);
+    void _handle_playlist_progress(const WorkerMessage& message);
+    void _handle_playlist_item_done(const WorkerMessage& message);
+    void _handle_playlist_done(const WorkerMessage& message);
     void _handle_thumbnail(const WorkerMessage& message);
     void _handle_thumbnail_error(const WorkerMessage& message);
     void _handle_done(const WorkerMessage& message);
@@ -162,4 +197,7 @@ private:
     void _handle_update_available(const WorkerMessage& message);
 
     bool placement_tracked_ = false;
+    // The captions of the format list's frame, in the language the window was built in.
+    QString format_caption_;
+    QString playlist_caption_;
 };

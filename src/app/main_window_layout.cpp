@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTextCursor>
 #include <QVBoxLayout>
 
@@ -153,9 +154,12 @@ void App::_build_ui() {
     body->addLayout(infocol, 1);
     add_padded(column, infoframe, {14, 8, 14, 8});
 
-    auto* fmtframe = new QGroupBox(_tr(QStringLiteral("formats")));
+    format_caption_ = _tr(QStringLiteral("formats"));
+    playlist_caption_ = _tr(QStringLiteral("playlist_videos"));
+    fmtframe = new QGroupBox(format_caption_);
     auto* fmtbody = new QHBoxLayout(fmtframe);
     fmtbody->setContentsMargins(8, 8, 8, 8);
+    format_pages = new QStackedWidget;
     auto* format_list = new FormatList;
     format_tree = format_list;
     format_tree->setHeaderLabels({_tr(QStringLiteral("resolution")), QStringLiteral("FPS"),
@@ -163,7 +167,10 @@ void App::_build_ui() {
                                   _tr(QStringLiteral("size")), QStringLiteral("ID")});
     format_list->set_base_widths({110, 70, 110, 80, 120, 90});
     name_for_screen_readers(format_tree, nullptr, fmtframe->title());
-    fmtbody->addWidget(format_tree);
+    format_pages->addWidget(format_tree);
+    playlist_page = _build_playlist_page();
+    format_pages->addWidget(playlist_page);
+    fmtbody->addWidget(format_pages);
     add_padded(column, fmtframe, {14, 8, 14, 8}, 1);
 
     auto* dest_label = left_label(_tr(QStringLiteral("destination")));

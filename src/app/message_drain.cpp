@@ -22,7 +22,8 @@ constexpr qsizetype LOG_BATCH = 2000;
 // Progress and status messages touch no log line, so the lines before them may
 // join the lines after them in one batch without any change a user could see.
 bool leaves_log_alone(const WorkerMessage& message) {
-    return message.kind == "progress" || message.kind == "status";
+    return message.kind == "progress" || message.kind == "status" ||
+           message.kind == "playlist_item" || message.kind == "playlist_progress";
 }
 
 } // namespace
@@ -74,9 +75,14 @@ void App::_dispatch(const WorkerMessage& message) {
         {"status", &App::_handle_status},
         {"analysis", &App::_handle_analysis},
         {"analysis_error", &App::_handle_analysis_error},
+        {"playlist", &App::_handle_playlist},
         {"thumbnail", &App::_handle_thumbnail},
         {"thumbnail_error", &App::_handle_thumbnail_error},
         {"done", &App::_handle_done},
+        {"playlist_item", &App::_handle_playlist_item},
+        {"playlist_progress", &App::_handle_playlist_progress},
+        {"playlist_item_done", &App::_handle_playlist_item_done},
+        {"playlist_done", &App::_handle_playlist_done},
         {"update_info", &App::_handle_update_info},
         {"update_available", &App::_handle_update_available},
     };

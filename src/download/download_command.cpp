@@ -12,12 +12,22 @@ QString output_extension(const FormatItem& format) {
     return format.audio_only ? QStringLiteral("m4a") : QStringLiteral("mp4");
 }
 
-QStringList download_command(const QStringList& common_arguments, const DownloadRequest& request) {
+namespace {
+
+struct CommandParts {
+    QString url;
+    QString dest;
+    QString selector;
+    bool audio_only = false;
+    bool overwrite = false;
+    bool embed_thumbnail = true;
+};
+
+QStringList command_line(const QStringList& common_arguments, const CommandParts& request) {
     QStringList command = common_arguments;
     command << QStringLiteral("--newline") << QStringLiteral("--paths") << request.dest
-            << QStringLiteral("-o") << OUTPUT_TEMPLATE << QStringLiteral("-f")
-            << format_selector(request.format);
-    if (request.format.audio_only)
+            << QStringLiteral("-o") << OUTPUT_TEMPLATE << QStringLiteral("-f") << request.selector;
+    if (request.audio_only)
         // A fixed rate: ffmpeg's own AAC encoder does poorly in its variable-rate mode.
         command << QStringLiteral("--extract-audio") << QStringLiteral("--audio-format")
                 << QStringLiteral("m4a") << QStringLiteral("--audio-quality")
@@ -36,4 +46,23 @@ QStringList download_command(const QStringList& common_arguments, const Download
                 << QStringLiteral("jpg") << QStringLiteral("--embed-thumbnail");
     command << QStringLiteral("--") << request.url;
     return command;
+}
+
+} // namespace
+
+QStringList download_command(const QStringList& common_arguments, const DownloadRequest& request) {
+    return command_line(common_arguments,
+                        {request.url, request.dest, format_selector(request.format),
+                         request.format.audio_only, request.overwrite, request.embed_thumbnail});
+}
+
+QString output_extension(ListQuality quality) {
+    return quality == ListQuality::audio_m4a ? QStringLiteral("m4a") : QStringLiteral("mp4");
+}
+
+QStringList download_command(const QStringList& common_arguments, const ListEntryRequest& request) {
+    return command_line(common_arguments,
+                        {request.url, request.dest, quality_selector(request.quality),
+                         request.quality == ListQuality::audio_m4a, request.overwrite,
+                         request.embed_thumbnail});
 }

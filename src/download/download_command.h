@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "analysis/format_item.h"
+#include "download/list_quality.h"
 
 // The format's id alone when it carries audio, else merged with the best audio.
 // An audio row is its id alone, whether or not the engine named its codec.
@@ -26,3 +27,19 @@ struct DownloadRequest {
 // begins with "-" can never be read as an option. An audio row is saved as M4A by the
 // engine's audio extraction: AAC is copied as it is, any other codec converted to AAC.
 QStringList download_command(const QStringList& common_arguments, const DownloadRequest& request);
+
+// One video of a list, saved with the list's quality choice.
+struct ListEntryRequest {
+    QString url;
+    QString dest;
+    ListQuality quality = ListQuality::best;
+    bool overwrite = false;
+    bool embed_thumbnail = true;
+};
+
+// The extension of the file a video of a list ends in.
+QString output_extension(ListQuality quality);
+
+// The command line for one video of a list: the options of a single download, with the
+// quality's selector in place of a format's id.
+QStringList download_command(const QStringList& common_arguments, const ListEntryRequest& request);

@@ -34,14 +34,15 @@ QString joined(const std::deque<QString>& lines) {
 
 } // namespace
 
-void run_download(const EngineLaunch& launch, const SharedLanguage& lang, WorkerQueue& queue,
-                  DownloadProcessSlot& proc, bool audio_only) {
-    const auto phase_of = audio_only ? &audio_phase_key : &phase_key;
-    DownloadOutcome outcome;
+DownloadOutcome run_engine_download(const EngineLaunch& launch, DownloadProcessSlot& proc,
+                                    const std::function<void(const QString&)>& on_line,
+                                    const std::atomic<bool>* stop) {
     try {
         ChildProcess engine(launch.arguments, ChildProcess::Channels::merged, launch.path_folder);
         engine.start();
         proc.set(&engine);
+        if (stop && *stop)
+            engine.request_stop();
         // Declared after the engine, so Cancel lets go of it before it is destroyed.
         const auto release = qScopeGuard([&proc] { proc.clear(); });
         std::deque<QString> last_lines;
@@ -50,16 +51,24 @@ void run_download(const EngineLaunch& launch, const SharedLanguage& lang, Worker
             last_lines.push_back(line);
             if (last_lines.size() > LAST_LINES)
                 last_lines.pop_front();
-            queue.post({"log", line});
-            if (const std::optional<double> percent = progress_percent(line))
-                queue.post({"progress", *percent});
-            if (const std::optional<QString> phase = phase_of(line))
-                queue.post({"status", translate(lang.load(), *phase)});
+            on_line(line);
         }
         const ChildExit exit = engine.wait();
-        outcome = {exit.exit_code == 0, joined(last_lines)};
+        return {exit.exit_code == 0, joined(last_lines)};
     } catch (const std::exception& failure) {
-        outcome = {false, QString::fromUtf8(failure.what())};
+        return {false, QString::fromUtf8(failure.what())};
     }
+}
+
+void run_download(const EngineLaunch& launch, const SharedLanguage& lang, WorkerQueue& queue,
+                  DownloadProcessSlot& proc, bool audio_only) {
+    const auto phase_of = audio_only ? &audio_phase_key : &phase_key;
+    const DownloadOutcome outcome = run_engine_download(launch, proc, [&](const QString& line) {
+        queue.post({"log", line});
+        if (const std::optional<double> percent = progress_percent(line))
+            queue.post({"progress", *percent});
+        if (const std::optional<QString> phase = phase_of(line))
+            queue.post({"status", translate(lang.load(), *phase)});
+    });
     queue.post({"done", outcome});
 }

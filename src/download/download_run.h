@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -32,6 +34,15 @@ struct DownloadOutcome {
 };
 
 inline constexpr int LAST_LINES = 30;
+
+// Runs the engine of one download with its handle in `proc`, handing each output line,
+// without the white space at its end, to `on_line`. The outcome is the exit code's verdict
+// and the last LAST_LINES lines, or a failure to start, read or wait with its description.
+// An engine started once `stop` is set is ended at once: a Cancel that came before its
+// handle was stored found nothing to end.
+DownloadOutcome run_engine_download(const EngineLaunch& launch, DownloadProcessSlot& proc,
+                                    const std::function<void(const QString&)>& on_line,
+                                    const std::atomic<bool>* stop = nullptr);
 
 // Runs the engine for one download, turning each output line into "log",
 // "progress" and "status" messages and ending with exactly one "done". A run that

@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "analysis/playlist_model.h"
 #include "app/app.h"
 #include "app/worker_thread.h"
 #include "download/download_command.h"
@@ -23,6 +24,9 @@ constexpr Check NO_URL{{"URL", "URL"},
 constexpr Check NO_FORMAT{{"映像形式", "Video format"},
                           {"一覧からダウンロードする映像形式を選択してください。",
                            "Please select a video format from the list."}};
+constexpr Check NO_VIDEO{{"動画", "Videos"},
+                         {"一覧でダウンロードする動画にチェックを入れてください。",
+                          "Please tick at least one video in the list."}};
 constexpr Check NO_DESTINATION{{"保存先", "Destination"},
                                {"保存先を選んでください。", "Please select a destination folder."}};
 constexpr Check NOT_ANALYSED{{"解析", "Analysis"},
@@ -37,16 +41,22 @@ constexpr TextPair OVERWRITE_BEFORE{"同名のファイルがすでに存在し�
 constexpr TextPair OVERWRITE_AFTER{"\n\n上書きしますか？", "\n\nOverwrite it?"};
 constexpr TextPair DOWNLOAD_FAILED_TITLE{"ダウンロード失敗", "Download failed"};
 
-bool has_content(const std::optional<nlohmann::ordered_json>& document) {
-    return document && !document->is_null() && !document->empty();
-}
-
 } // namespace
 
+bool App::_has_video_info() const {
+    return video_info && !video_info->is_null() && !video_info->empty();
+}
+
+// A list asks for its ticked videos where a video asks for its selected format; the other
+// checks are the same.
 void App::_start() {
     const QString url = url_var.get().trimmed();
     const QString dest = dest_var.get().trimmed();
-    const std::optional<FormatItem> format = _selected_format();
+    const bool list = _showing_playlist();
+    const std::optional<FormatItem> format = list ? std::nullopt : _selected_format();
+    std::vector<PlaylistEntry> chosen;
+    if (list)
+        chosen = playlist_model->checked_entries();
     const Language language = lang.load();
     const auto refuse = [this, language](const Check& check, const QString& detail = {}) {
         QMessageBox::warning(this, in_language(language, check.title),
@@ -54,17 +64,19 @@ void App::_start() {
     };
     if (url.isEmpty())
         return refuse(NO_URL);
-    if (!format)
-        return refuse(NO_FORMAT);
+    if (list ? chosen.empty() : !format)
+        return refuse(list ? NO_VIDEO : NO_FORMAT);
     if (dest.isEmpty())
         return refuse(NO_DESTINATION);
     if (!_validate_tools())
         return;
-    if (!has_content(video_info))
+    if (!_has_video_info())
         return refuse(NOT_ANALYSED);
     if (!QDir().mkpath(dest))
         return refuse(FOLDER_NOT_CREATED, dest);
     _save_settings();
+    if (list)
+        return _start_playlist(dest, chosen);
 
     const QString file_name = expected_file_name(*video_info, output_extension(*format));
     bool overwrite = false;
@@ -102,7 +114,14 @@ void App::_start() {
     });
 }
 
+// A list run ends the video being saved and leaves the rest, also between two videos.
 void App::_cancel() {
+    if (playlist_stop) {
+        playlist_stop->store(true);
+        proc->request_stop();
+        status_var.set(_tr(QStringLiteral("cancelled")));
+        return;
+    }
     if (proc->request_stop())
         status_var.set(_tr(QStringLiteral("cancelled")));
 }
@@ -124,7 +143,7 @@ void App::_handle_done(const WorkerMessage& message) {
     const auto* outcome = message.payload_as<DownloadOutcome>();
     if (!outcome)
         return;
-    download_btn->setEnabled(has_content(video_info));
+    download_btn->setEnabled(_has_video_info());
     cancel_btn->setEnabled(false);
     if (outcome->success) {
         progress_var.set(100.0);

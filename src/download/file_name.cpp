@@ -34,6 +34,16 @@ QString sanitize_windows_filename(const QString& title) {
     return name;
 }
 
+QString engine_file_stem(const QString& name, const QString& extension) {
+    // The engine names the file inside its output folder, if a setting of its own
+    // gives one; on Windows it joins the two with a backslash.
+    const QString file = name.mid(std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')) + 1);
+    const QString suffix = u'.' + extension;
+    if (extension.isEmpty() || file.size() <= suffix.size() || !file.endsWith(suffix))
+        return {};
+    return file.chopped(suffix.size());
+}
+
 namespace {
 
 // The member's text when it is present and not empty.
@@ -42,18 +52,10 @@ QString text_member(const nlohmann::ordered_json& document, const char* name) {
     return found == document.end() || found->is_null() ? QString() : json_text(*found);
 }
 
-// The engine's name for the file, its folder and extension taken off; empty
-// when it gave none or the name does not end in the document's extension.
+// The engine's name for the file, its folder and extension taken off; empty when
+// it gave none or the name does not end in the document's extension.
 QString engine_stem(const nlohmann::ordered_json& document) {
-    QString name = text_member(document, "filename");
-    const QString extension = text_member(document, "ext");
-    // The engine names the file inside its output folder, if a setting of its own
-    // gives one; on Windows it joins the two with a backslash.
-    name = name.mid(std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')) + 1);
-    const QString suffix = u'.' + extension;
-    if (extension.isEmpty() || name.size() <= suffix.size() || !name.endsWith(suffix))
-        return {};
-    return name.chopped(suffix.size());
+    return engine_file_stem(text_member(document, "filename"), text_member(document, "ext"));
 }
 
 } // namespace

@@ -15,6 +15,10 @@ inline constexpr QLatin1StringView WINDOWS_FILENAMES{"--windows-filenames"};
 // full stops go, and a reserved device name gets "_" in front.
 QString sanitize_windows_filename(const QString& title);
 
+// The engine's name for a file without its folder and without ".`extension`"; empty when
+// the name does not end in that extension.
+QString engine_file_stem(const QString& name, const QString& extension);
+
 // The name of the file a download of the analysed video ends in, whose extension is
 // `extension` ("mp4", or "m4a" for the sound alone): the engine's own name ("filename",
 // made with the options above for the extension "ext") with `extension` in place of

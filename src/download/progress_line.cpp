@@ -122,6 +122,10 @@ std::optional<QString> audio_phase_key(const QString& line) {
     return std::nullopt;
 }
 
+bool reports_existing_file(const QString& line) {
+    return line.startsWith(u"[download] ") && line.endsWith(u" has already been downloaded");
+}
+
 QString without_trailing_space(const QString& line) {
     qsizetype end = line.size();
     while (end > 0 && line.at(end - 1).isSpace())

@@ -16,5 +16,8 @@ std::optional<QString> phase_key(const QString& line);
 // for the engine's audio extraction ("[ExtractAudio]", in any case).
 std::optional<QString> audio_phase_key(const QString& line);
 
+// Whether the engine says that the file it was to write exists already and is kept.
+bool reports_existing_file(const QString& line);
+
 // The line without the white space at its end.
 QString without_trailing_space(const QString& line);

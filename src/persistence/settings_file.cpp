@@ -64,6 +64,12 @@ void apply_settings_document(const QByteArray& bytes, SettingsFields& fields) {
     fields.skipped_update_version = set_text_or_empty(object, "skipped_update_version");
     fields.update_later_version = set_text_or_empty(object, "update_later_version");
     fields.update_later_date = set_text_or_empty(object, "update_later_date");
+
+    if (const auto quality = object.find("playlist_quality");
+        quality != object.end() && quality->is_string()) {
+        if (const auto choice = quality_from_word(json_text(*quality)))
+            fields.playlist_quality = *choice;
+    }
 }
 
 QByteArray settings_document(const SettingsFields& fields, const QString& window_state,
@@ -78,6 +84,7 @@ QByteArray settings_document(const SettingsFields& fields, const QString& window
         {"skipped_update_version", to_utf8(fields.skipped_update_version)},
         {"update_later_version", to_utf8(fields.update_later_version)},
         {"update_later_date", to_utf8(fields.update_later_date)},
+        {"playlist_quality", to_utf8(quality_word(fields.playlist_quality))},
     };
     QByteArray text = QByteArray::fromStdString(
         document.dump(2, ' ', false, ordered_json::error_handler_t::replace));

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include "download/list_quality.h"
 #include "i18n/language.h"
 
 // The values settings.json carries, as App holds them.
@@ -17,6 +18,7 @@ struct SettingsFields {
     QString skipped_update_version;
     QString update_later_version;
     QString update_later_date;
+    ListQuality playlist_quality = ListQuality::best;
 
     bool operator==(const SettingsFields&) const = default;
 };
@@ -25,8 +27,8 @@ struct SettingsFields {
 // that is not a JSON object, or not readable at all, changes nothing.
 void apply_settings_document(const QByteArray& bytes, SettingsFields& fields);
 
-// The nine members in their fixed order, with the state and geometry chosen at
-// this save: two-space indentation, non-ASCII written as itself, the platform's
-// line breaks and none after the closing brace.
+// The nine members in their fixed order, then the quality choice for lists, with the
+// state and geometry chosen at this save: two-space indentation, non-ASCII written as
+// itself, the platform's line breaks and none after the closing brace.
 QByteArray settings_document(const SettingsFields& fields, const QString& window_state,
                              const QString& window_geometry);

@@ -16,7 +16,7 @@ void App::_load_settings() {
     SettingsFields fields{dest_var.get(),       thumb_var.get(),        cookie_var.get(),
                           lang.load(),          saved_window_state,     saved_window_geometry,
                           last_normal_geometry, skipped_update_version, update_later_version,
-                          update_later_date};
+                          update_later_date,    playlist_quality};
     apply_settings_document(*bytes, fields);
     dest_var.set(fields.destination);
     thumb_var.set(fields.embed_thumbnail);
@@ -28,6 +28,7 @@ void App::_load_settings() {
     skipped_update_version = fields.skipped_update_version;
     update_later_version = fields.update_later_version;
     update_later_date = fields.update_later_date;
+    playlist_quality = fields.playlist_quality;
 }
 
 // A failed save stays silent: the fields in memory are written again at the next save.
@@ -45,7 +46,7 @@ void App::_save_settings() {
     const SettingsFields fields{dest_var.get(),       thumb_var.get(),        cookie_var.get(),
                                 lang.load(),          saved_window_state,     saved_window_geometry,
                                 last_normal_geometry, skipped_update_version, update_later_version,
-                                update_later_date};
+                                update_later_date,    playlist_quality};
     // The user's configuration folder of the installed layout is made at the first save.
     QDir().mkpath(paths.config_dir);
     replace_file(paths.config_path, settings_document(fields, state, geometry));

@@ -28,18 +28,12 @@ TEST(EngineAnswer, NoJsonThrowsTheLibrarysError) {
 }
 
 // The analysis asks for the name with the download's own file-name options, so that the
-// engine names the file exactly as the download will.
+// engine names the file exactly as the download will, and for a list's page alone.
 TEST(EngineAnswer, AnalysisCommandAsksForTheNameTheDownloadWillWrite) {
-    const QStringList expected{"/app/tools/yt-dlp",
-                               "--no-playlist",
-                               "--dump-single-json",
-                               "--skip-download",
-                               "-o",
-                               "%(title)s.%(ext)s",
-                               "--windows-filenames",
-                               "--print",
-                               "%(filename)j",
-                               "https://example.test/v"};
+    const QStringList expected{"/app/tools/yt-dlp", "--no-playlist",         "--dump-single-json",
+                               "--skip-download",   "--flat-playlist",       "-o",
+                               "%(title)s.%(ext)s", "--windows-filenames",   "--print",
+                               "%(filename)j",      "https://example.test/v"};
     EXPECT_EQ(analysis_command({"/app/tools/yt-dlp", "--no-playlist"}, "https://example.test/v"),
               expected);
 }
@@ -73,4 +67,17 @@ TEST(EngineAnswer, PrintedNameBecomesTheDocumentsFilename) {
     EXPECT_EQ(read_analysis_answer("\"printed.mkv\"\n{\"filename\": \"own.mkv\"}")["filename"],
               "own.mkv");
     EXPECT_THROW(read_analysis_answer("\"only a name.mkv\"\n"), Json::parse_error);
+}
+
+// A list prints one name per video before its document; each line is kept in its place, an
+// unreadable one as discarded.
+TEST(EngineAnswer, EveryNameLineIsKeptInItsPlace) {
+    const AnalysisAnswer answer =
+        split_analysis_answer("\"one.NA\"\r\n\"cut off\n\"three.NA\"\n{\"_type\": \"playlist\"}");
+    ASSERT_EQ(answer.names.size(), 3U);
+    EXPECT_EQ(answer.names[0], "one.NA");
+    EXPECT_TRUE(answer.names[1].is_discarded());
+    EXPECT_EQ(answer.names[2], "three.NA");
+    EXPECT_EQ(answer.document, Json::parse(R"({"_type": "playlist"})"));
+    EXPECT_TRUE(split_analysis_answer("{}").names.empty());
 }

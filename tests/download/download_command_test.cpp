@@ -114,3 +114,46 @@ TEST(DownloadCommand, OverwriteAndThumbnailChoices) {
             EXPECT_EQ(command.at(command.size() - 2), u"--");
         }
 }
+
+// A video of a list: the quality's selector in place of a format id, everything else as for a
+// single video; the sound alone is extracted to M4A.
+TEST(DownloadCommand, ListVideoTakesTheQualitysSelector) {
+    const ListEntryRequest video{"https://x/v1", "/dl", ListQuality::up_to_720p, false, false};
+    const QStringList expected{"/app/tools/yt-dlp",
+                               "--no-playlist",
+                               "--newline",
+                               "--paths",
+                               "/dl",
+                               "-o",
+                               "%(title)s.%(ext)s",
+                               "-f",
+                               "bestvideo*[height<=?720]+bestaudio/best[height<=?720]/"
+                               "bestvideo*+bestaudio/best",
+                               "--merge-output-format",
+                               "mp4",
+                               "--remux-video",
+                               "mp4",
+                               "--windows-filenames",
+                               "--no-overwrites",
+                               "--embed-metadata",
+                               "--parse-metadata",
+                               "%(uploader)s:%(meta_artist)s",
+                               "--parse-metadata",
+                               "%(webpage_url)s:%(meta_comment)s",
+                               "--",
+                               "https://x/v1"};
+    EXPECT_EQ(download_command({"/app/tools/yt-dlp", "--no-playlist"}, video), expected);
+    EXPECT_EQ(output_extension(ListQuality::up_to_720p), u"mp4");
+
+    const QStringList sound = download_command(
+        {"engine"}, ListEntryRequest{"https://x/v2", "/dl", ListQuality::audio_m4a, true, true});
+    EXPECT_EQ(sound.mid(1, 12),
+              (QStringList{"--newline", "--paths", "/dl", "-o", "%(title)s.%(ext)s", "-f",
+                           "bestaudio[ext=m4a]/bestaudio/best", "--extract-audio", "--audio-format",
+                           "m4a", "--audio-quality", "192K"}));
+    EXPECT_EQ(sound.count("--force-overwrites"), 1);
+    EXPECT_TRUE(sound.contains("--embed-thumbnail"));
+    EXPECT_FALSE(sound.contains("--merge-output-format"));
+    EXPECT_EQ(sound.last(), u"https://x/v2");
+    EXPECT_EQ(output_extension(ListQuality::audio_m4a), u"m4a");
+}

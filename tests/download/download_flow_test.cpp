@@ -15,6 +15,7 @@
 #include "support/app_fixture.h"
 #include "support/box_watcher.h"
 #include "support/files.h"
+#include "support/processes.h"
 #include "support/real_engine_app.h"
 
 using namespace Qt::StringLiterals;
@@ -62,24 +63,6 @@ QByteArray audio_packets_md5(const QString& media) {
 
 QStringList files_in(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
-// Processes whose command line names `text` (the scratch destination, unique to a test).
-QList<qint64> processes_naming(const QString& text) {
-    QList<qint64> found;
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool numeric = false;
-        const qint64 pid = entry.toLongLong(&numeric);
-        if (!numeric)
-            continue;
-        QByteArray command = read_file(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        command.replace('\0', ' ');
-        const QByteArray stat = read_file(QStringLiteral("/proc/%1/stat").arg(pid));
-        const bool zombie = stat.mid(stat.lastIndexOf(')') + 2, 1) == "Z";
-        if (!zombie && command.contains(text.toUtf8()))
-            found << pid;
-    }
-    return found;
 }
 
 class DownloadFlow : public testing::Test {

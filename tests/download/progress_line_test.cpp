@@ -153,3 +153,13 @@ TEST(ProgressLine, PhaseAgreesWithLowerCasingFirst) {
         ASSERT_EQ(phase_key(line), by_lowering(line)) << line.toStdString();
     }
 }
+
+// The engine's words when --no-overwrites finds the file it was to write.
+TEST(ProgressLine, AnExistingFileKeptByTheEngine) {
+    EXPECT_TRUE(reports_existing_file(u"[download] Clip 日本語.mp4 has already been downloaded"_s));
+    EXPECT_TRUE(reports_existing_file(u"[download] The file has already been downloaded"_s));
+    EXPECT_FALSE(
+        reports_existing_file(u"[download] Destination: has already been downloaded.mp4"_s));
+    EXPECT_FALSE(reports_existing_file(u"[info] x has already been downloaded"_s));
+    EXPECT_FALSE(reports_existing_file(u"[download]  45.3% of 1MiB"_s));
+}

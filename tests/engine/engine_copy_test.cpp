@@ -33,13 +33,21 @@ namespace {
 
 // An engine in the single-file form. It prints "copy" or "file" for where its package was
 // imported from, its version, the first folder on its PATH and its arguments, one a line;
-// asked for a document, it answers one whose title says where it ran.
+// asked for a document, it answers one whose title says where it ran. An address ending in
+// "/list" is a list of two videos, and a video of it is saved only from the copy.
 const QByteArray FAKE_ENGINE_MAIN = R"(import json, os, sys
 import yt_dlp
 where = "copy" if os.path.isdir(os.path.dirname(yt_dlp.__file__)) else "file"
-if "--dump-single-json" in sys.argv:
+url = sys.argv[-1]
+if "--dump-single-json" in sys.argv and url.endswith("/list"):
+    print(json.dumps({"_type": "playlist", "title": where, "entries": [
+        {"_type": "url", "url": f"{url}/{n}", "title": f"Video {n}"} for n in (1, 2)]}))
+elif "--dump-single-json" in sys.argv:
     print(json.dumps({"title": where, "formats": [
         {"format_id": "1", "vcodec": "avc1", "acodec": "mp4a", "height": 144, "ext": "mp4"}]}))
+elif "/list/" in url:
+    print("[download] 100% of 1.00MiB" if where == "copy" else "ERROR: run from the file")
+    sys.exit(0 if where == "copy" else 1)
 else:
     print(where, yt_dlp.VERSION, os.environ["PATH"].split(os.pathsep)[0], *sys.argv[1:],
           sep="\n")
@@ -331,21 +339,29 @@ TEST_F(EngineCopyTest, AnEngineInAnotherFormOrNoFolderMakesNothing) {
     EXPECT_FALSE(QFileInfo::exists(paths.ENGINE_COPIES_DIR));
 }
 
-// The app makes the copy at start, then analyses and downloads through it.
-TEST(EngineCopyInApp, AnalysesAndDownloadsRunFromTheCopyMadeAtStart) {
+// The window with the small engine, once it has made the engine's copy at start.
+class EngineCopyInApp : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* tool : {"ffmpeg", "ffprobe"})
+            ASSERT_TRUE(write_fake_tool(dir.path(), QString::fromLatin1(tool), "exit 0"));
+        write_fake_engine(paths.YT_DLP, QStringLiteral("1.0"));
+        keep_startup_offline(dir);
+        app = make_app(dir);
+        app->dest_var.set(destination.path());
+        ASSERT_TRUE(
+            wait_until([&] { return app->engine_copy->launch({paths.YT_DLP}).from_copy; }, 120000));
+    }
+
     ScratchAppDir dir;
-    const AppPaths paths(dir.path());
-    for (const char* tool : {"ffmpeg", "ffprobe"})
-        ASSERT_TRUE(write_fake_tool(dir.path(), QString::fromLatin1(tool), "exit 0"));
-    write_fake_engine(paths.YT_DLP, QStringLiteral("1.0"));
-    keep_startup_offline(dir);
+    const AppPaths paths{dir.path()};
     QTemporaryDir destination;
     const BoxWatcher boxes;
-    auto app = make_app(dir);
-    app->dest_var.set(destination.path());
-    ASSERT_TRUE(
-        wait_until([&] { return app->engine_copy->launch({paths.YT_DLP}).from_copy; }, 120000));
+    std::unique_ptr<App> app;
+};
 
+// The app makes the copy at start, then analyses and downloads through it.
+TEST_F(EngineCopyInApp, AnalysesAndDownloadsRunFromTheCopyMadeAtStart) {
     app->url_var.set(QStringLiteral("https://example.com/watch"));
     app->_analyze_now();
     ASSERT_TRUE(wait_until([&] { return app->analyze_btn->isEnabled(); }, 60000));
@@ -357,6 +373,21 @@ TEST(EngineCopyInApp, AnalysesAndDownloadsRunFromTheCopyMadeAtStart) {
     EXPECT_TRUE(log.contains(u"copy")) << log.join(u'\n').toStdString();
     EXPECT_TRUE(log.contains(u"--- Download complete ---")) << log.join(u'\n').toStdString();
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u'\n').toStdString();
+}
+
+// A list is listed, and each of its videos saved, through the copy too.
+TEST_F(EngineCopyInApp, AListsVideosRunFromTheCopy) {
+    app->url_var.set(QStringLiteral("https://example.com/list"));
+    app->_analyze_now();
+    ASSERT_TRUE(wait_until([&] { return app->analyze_btn->isEnabled(); }, 60000));
+    ASSERT_TRUE(app->_showing_playlist()) << app->log->toPlainText().toStdString();
+    EXPECT_EQ(app->title_var.get(), u"Title: copy");
+
+    app->_start();
+    ASSERT_TRUE(wait_until([&] { return !app->cancel_btn->isEnabled(); }, 60000));
+    const QString log = app->log->toPlainText();
+    EXPECT_TRUE(log.contains(u"[1/2] Saved: Video 1\n[2/2] Saved: Video 2\n")) << log.toStdString();
+    EXPECT_EQ(boxes.texts, QStringList{u"Saved: 2\nSkipped (file exists): 0\nFailed: 0"_s});
 }
 
 // Today's engine replacing the build's, as "-U" or the user does: the next run is the new

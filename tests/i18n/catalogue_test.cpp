@@ -3,12 +3,12 @@
 #include "i18n/catalogue.h"
 #include "support/qt_printers.h"
 
-// The forty-six texts of the window and three for saving the sound alone.
-TEST(Catalogue, BothTablesHoldTheSameFortyNineKeys) {
+// The forty-six texts of the window, three for saving the sound alone and sixteen for lists.
+TEST(Catalogue, BothTablesHoldTheSameSixtyFiveKeys) {
     const auto& ja = I18N().value(QStringLiteral("ja"));
     const auto& en = I18N().value(QStringLiteral("en"));
-    EXPECT_EQ(ja.size(), 49);
-    EXPECT_EQ(en.size(), 49);
+    EXPECT_EQ(ja.size(), 65);
+    EXPECT_EQ(en.size(), 65);
     for (auto it = ja.cbegin(); it != ja.cend(); ++it)
         EXPECT_TRUE(en.contains(it.key())) << it.key().toStdString();
 }
@@ -36,6 +36,14 @@ TEST(Catalogue, LooksUpTextsExactlyAsWritten) {
         {"ja", "analysis_done_audio", "解析完了：{count}種類の音声形式"},
         {"en", "extracting", "Extracting audio…"},
         {"ja", "extracting", "音声を抽出中…"},
+        {"en", "playlist_videos", "Videos in the List (tick the ones to download)"},
+        {"ja", "playlist_videos", "リスト内の動画（チェックした動画をダウンロード）"},
+        {"en", "quality_audio", "Audio only (M4A)"},
+        {"ja", "quality_audio", "音声のみ（M4A）"},
+        {"en", "video_count", "Videos: "},
+        {"ja", "video_count", "動画数: "},
+        {"en", "analysis_done_playlist", "Analysis complete: {count} videos"},
+        {"ja", "analysis_done_playlist", "解析完了：{count}本の動画"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(translate(QString::fromLatin1(c.code), QString::fromLatin1(c.key)),

@@ -134,6 +134,20 @@ TEST(SettingsFile, EachMemberByItsOwnRule) {
         {R"({"update_later_version": false})",
          [](F&) {
          }},
+        {R"({"playlist_quality": "up_to_720p"})",
+         [](F& f) {
+             f.playlist_quality = ListQuality::up_to_720p;
+         }},
+        {R"({"playlist_quality": "audio_m4a"})",
+         [](F& f) {
+             f.playlist_quality = ListQuality::audio_m4a;
+         }},
+        {R"({"playlist_quality": "720p"})",
+         [](F&) {
+         }},
+        {R"({"playlist_quality": 720})",
+         [](F&) {
+         }},
         {R"({"unknown": 1, "language": "en", "cookie_browser": "Opera"})",
          [](F& f) {
              f.language = Language::en;
@@ -152,6 +166,7 @@ TEST(SettingsFile, WrittenFormIsExact) {
     fields.cookie_browser = QStringLiteral("使用しない");
     fields.embed_thumbnail = false;
     fields.update_later_version = QStringLiteral("v0.7.0");
+    fields.playlist_quality = ListQuality::up_to_480p;
     QByteArray expected =
         QByteArrayLiteral("{\n"
                           "  \"destination\": \"C:\\\\Users\\\\太郎\\\\\\\"q\\\"\",\n"
@@ -162,7 +177,8 @@ TEST(SettingsFile, WrittenFormIsExact) {
                           "  \"window_geometry\": \"1000x800+0+0\",\n"
                           "  \"skipped_update_version\": \"\",\n"
                           "  \"update_later_version\": \"v0.7.0\",\n"
-                          "  \"update_later_date\": \"\"\n"
+                          "  \"update_later_date\": \"\",\n"
+                          "  \"playlist_quality\": \"up_to_480p\"\n"
                           "}");
 #ifdef _WIN32
     expected.replace("\n", "\r\n");
@@ -184,10 +200,28 @@ TEST(SettingsFile, WhatIsWrittenReadsBackTheSame) {
     written.cookie_browser = QStringLiteral("Edge");
     written.language = Language::en;
     written.skipped_update_version = QStringLiteral("v9");
+    written.playlist_quality = ListQuality::audio_m4a;
     SettingsFields read = defaults();
     read.language = Language::ja;
     apply_settings_document(
         settings_document(written, QStringLiteral("normal"), QStringLiteral("900x800+5+6")), read);
     written.saved_window_geometry = written.last_normal_geometry = QStringLiteral("900x800+5+6");
     EXPECT_TRUE(read == written);
+}
+
+// A file written before lists could be saved has no quality for them: it loads as it did,
+// and the choice stays the best quality.
+TEST(SettingsFile, AFileWithoutTheListQualityLoadsAsBefore) {
+    const char* document = R"({"destination": "/srv", "embed_thumbnail": false,
+        "cookie_browser": "None", "language": "en", "window_state": "normal",
+        "window_geometry": "900x800+5+6", "skipped_update_version": "",
+        "update_later_version": "", "update_later_date": ""})";
+    SettingsFields expected = defaults();
+    expected.destination = QStringLiteral("/srv");
+    expected.embed_thumbnail = false;
+    expected.cookie_browser = QStringLiteral("None");
+    expected.language = Language::en;
+    expected.saved_window_geometry = expected.last_normal_geometry = QStringLiteral("900x800+5+6");
+    EXPECT_TRUE(loaded(document) == expected);
+    EXPECT_EQ(loaded(document).playlist_quality, ListQuality::best);
 }

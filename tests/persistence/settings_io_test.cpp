@@ -39,6 +39,7 @@ void accept_next_box(QString& text) {
 
 } // namespace
 
+// The nine members, then the quality choice for lists.
 TEST(SettingsIo, FirstStartUsesDefaultsAndCloseWritesAllNineMembers) {
     ScratchAppDir dir;
     auto app = make_app(dir, "en_US");
@@ -51,11 +52,12 @@ TEST(SettingsIo, FirstStartUsesDefaultsAndCloseWritesAllNineMembers) {
     app->close();
     const auto saved = saved_settings(dir);
     ASSERT_TRUE(saved.is_object());
-    EXPECT_EQ(
-        member_names(saved),
-        (std::vector<std::string>{"destination", "embed_thumbnail", "cookie_browser", "language",
-                                  "window_state", "window_geometry", "skipped_update_version",
-                                  "update_later_version", "update_later_date"}));
+    EXPECT_EQ(member_names(saved),
+              (std::vector<std::string>{"destination", "embed_thumbnail", "cookie_browser",
+                                        "language", "window_state", "window_geometry",
+                                        "skipped_update_version", "update_later_version",
+                                        "update_later_date", "playlist_quality"}));
+    EXPECT_EQ(saved["playlist_quality"], "best");
     EXPECT_EQ(saved["language"], "en");
     EXPECT_EQ(saved["cookie_browser"], "Firefox");
     EXPECT_EQ(saved["embed_thumbnail"], true);
@@ -143,4 +145,18 @@ TEST(SettingsIo, ChangingTheLanguageSavesItAndTellsInTheNewLanguage) {
     emit lang_combo->activated(1);
     EXPECT_EQ(notice, u"言語設定を保存しました。再起動すると反映されます。");
     EXPECT_EQ(saved_settings(dir)["language"], "ja");
+}
+
+// The choice shows in the list's drop-down at start and reaches the file at the next save.
+TEST(SettingsIo, TheListQualityComesBackAndIsSavedWhenChanged) {
+    ScratchAppDir dir;
+    write_file(dir.file(QStringLiteral("settings.json")), R"({"playlist_quality": "up_to_720p"})");
+    auto app = make_app(dir, "en_US");
+    EXPECT_EQ(app->playlist_quality, ListQuality::up_to_720p);
+    EXPECT_EQ(app->quality_combo->currentText(), u"Up to 720p");
+    app->quality_combo->setCurrentIndex(4);
+    EXPECT_EQ(app->playlist_quality, ListQuality::audio_m4a);
+    EXPECT_EQ(saved_settings(dir)["playlist_quality"], "up_to_720p");
+    app->_save_settings();
+    EXPECT_EQ(saved_settings(dir)["playlist_quality"], "audio_m4a");
 }

@@ -20,6 +20,7 @@ Paths:
   /passwd-playlist.jpg the same trick aimed at file:///etc/passwd (ffmpeg itself refuses that
                        segment's extension, so only the red canary tells careless from careful)
   /watch/<id>          a small HTML page; the engine plugin builds the video information
+  /playlist/<id>       a small HTML page; the engine plugin builds the list
   /manifest.json       what was generated: name, size, duration, codec and picture size
 
 The media is made by ffmpeg once and kept under the system temporary folder in a folder
@@ -277,11 +278,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif path == "/manifest.json":
             body = json.dumps(self.server.manifest).encode()
             self.send_bytes(body, "application/json", send_body, slow)
-        elif re.fullmatch(r"/watch/[^/]+", path):
-            video_id = html.escape(path[len("/watch/"):])
+        elif re.fullmatch(r"/(watch|playlist)/[^/]+", path):
+            kind, page_id = path[1:].split("/")
+            page_id = html.escape(page_id)
+            what = "video" if kind == "watch" else "list"
             body = (f"<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
-                    f"<title>Tavrin test bench: {video_id}</title></head>"
-                    f"<body><p>Test video {video_id}</p></body></html>").encode()
+                    f"<title>Tavrin test bench: {page_id}</title></head>"
+                    f"<body><p>Test {what} {page_id}</p></body></html>").encode()
             self.send_bytes(body, "text/html; charset=utf-8", send_body, slow)
         elif re.fullmatch(r"/status/\d{3}", path) and 200 <= int(path[-3:]) <= 599:
             code = int(path[-3:])

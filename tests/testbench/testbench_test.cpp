@@ -172,6 +172,43 @@ TEST_F(Testbench, SlowIdSendsItsMediaThroughTheSlowPath) {
             << format[u"url"].toString().toStdString();
 }
 
+// A list is answered from its page: every entry points at its video's page with the title
+// and duration that video has, without opening it; under --no-playlist a video that also
+// names a list is that video.
+TEST_F(Testbench, ListsAreAnsweredFromTheirPageAlone) {
+    const ToolRun run =
+        engine({QStringLiteral("--flat-playlist"), QStringLiteral("--dump-single-json"),
+                server_->url(QStringLiteral("/playlist/list-4-fail2-slow3"))});
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exit_code, 0) << text(run.err);
+    const QJsonObject list = QJsonDocument::fromJson(run.out).object();
+    EXPECT_EQ(list[u"_type"].toString(), u"playlist");
+    EXPECT_EQ(list[u"title"].toString(), QStringLiteral("Test list of 4 日本語"));
+    EXPECT_EQ(list[u"uploader"].toString(), TESTBENCH_UPLOADER);
+    const QJsonArray entries = list[u"entries"].toArray();
+    ASSERT_EQ(entries.size(), 4);
+    const char* ids[] = {"item1", "goneitem2", "slowitem3", "item4"};
+    for (int index = 0; index < 4; ++index) {
+        const QJsonObject entry = entries[index].toObject();
+        EXPECT_EQ(entry[u"_type"].toString(), u"url");
+        EXPECT_EQ(entry[u"url"].toString(), server_->watch_url(QString::fromLatin1(ids[index])));
+        EXPECT_EQ(entry[u"title"].toString(), QStringLiteral("List clip %1 日本語").arg(index + 1));
+        EXPECT_EQ(entry[u"duration"].toInt(), 4);
+    }
+    const QJsonObject opened = document(QStringLiteral("item4"));
+    EXPECT_EQ(opened[u"title"].toString(), QStringLiteral("List clip 4 日本語"));
+    EXPECT_EQ(opened[u"duration"].toInt(), 4);
+    EXPECT_TRUE(formats_by_id(document(QStringLiteral("slowitem3")))[TESTBENCH_AAC][u"url"]
+                    .toString()
+                    .startsWith(server_->url(QStringLiteral("/slow/media/"))));
+    const ToolRun gone = engine(
+        {QStringLiteral("--dump-single-json"), server_->watch_url(QStringLiteral("goneitem2"))});
+    EXPECT_EQ(gone.exit_code, 1);
+    EXPECT_TRUE(gone.err.contains("Video unavailable")) << text(gone.err);
+    EXPECT_EQ(document(QStringLiteral("plain?list=list-3"))[u"title"].toString(),
+              QStringLiteral("Plain clip 日本語"));
+}
+
 TEST_F(Testbench, ThumbnailIdsPointAtTheirTraps) {
     const struct {
         const char* id;

@@ -31,7 +31,21 @@ Ids:
   marks                       as ok, with a title holding every character Windows refuses in
                               file names, a time of day and a trailing question mark
   audio, opus                 pages with sound alone (above), titles that file-name rules keep
+  item<k>                     as ok, titled "List clip <k> 日本語", which file-name rules keep
+  slowitem<k>                 as item<k>, with the media of slow
+  goneitem<k>                 fails as unavailable does
+
+Lists, answered by TavrinTestbenchPlaylistIE from the page alone, without opening a video, as
+the engine's flat listing does for a site's playlist:
+  http://127.0.0.1:<port>/playlist/list-<n>[-fail<k>...][-slow<k>...]
+      n entries item1 to item<n>, each with its title and duration; the entries named by
+      "-fail<k>" are goneitem<k> (listed, failing when opened), those named by "-slow<k>"
+      slowitem<k>
+  http://127.0.0.1:<port>/watch/<id>?list=<list>
+      a video that also names a list: the list, or the video alone under --no-playlist
 """
+
+import re
 
 from yt_dlp.extractor.common import InfoExtractor
 from yt_dlp.utils import ExtractorError
@@ -44,6 +58,12 @@ CHANNEL = "Tavrin Test Channel"
 AUDIO_TITLE = "Plain song 日本語"
 OPUS_TITLE = "Plain opus song 日本語"
 TITLES = {"plain": PLAIN_TITLE, "marks": MARKS_TITLE, "audio": AUDIO_TITLE, "opus": OPUS_TITLE}
+LIST_ITEM = re.compile(r"(?P<kind>slow|gone)?item(?P<number>\d+)")
+LIST_ITEM_TITLE = "List clip {} 日本語"
+LIST_TITLE = "Test list of {} 日本語"
+LIST_SPEC = re.compile(r"list-(?P<count>\d+)(?P<options>(?:-(?:fail|slow)\d+)*)")
+# The duration the lists give for each entry: that of every generated clip.
+LIST_ITEM_DURATION = 4
 
 # The bot text keeps the typographic apostrophe the real site sends.
 FAILURES = {
@@ -80,7 +100,8 @@ def kilobits_per_second(entry):
 class TavrinTestbenchIE(InfoExtractor):
     IE_NAME = "TavrinTestbench"
     IE_DESC = "Tavrin test bench media server"
-    _VALID_URL = r"https?://(?P<host>127\.0\.0\.1:\d+)/watch/(?P<id>[^/?#&]+)"
+    # A video that also names a list is the list extractor's.
+    _VALID_URL = r"https?://(?P<host>127\.0\.0\.1:\d+)/watch/(?P<id>[^/?#&]+)(?![^#]*[?&]list=)"
     _TESTS = []
 
     @staticmethod
@@ -125,6 +146,9 @@ class TavrinTestbenchIE(InfoExtractor):
 
     def _real_extract(self, url):
         host, video_id = self._match_valid_url(url).group("host", "id")
+        item = LIST_ITEM.fullmatch(video_id)
+        if item and item.group("kind") == "gone":
+            raise ExtractorError(FAILURES["unavailable"], expected=True)
         if video_id in FAILURES:
             raise ExtractorError(FAILURES[video_id], expected=True)
 
@@ -132,7 +156,8 @@ class TavrinTestbenchIE(InfoExtractor):
         manifest = self._download_json(
             f"{base}/manifest.json", video_id, note="Downloading test bench manifest")
         files = {entry["name"]: entry for entry in manifest["files"]}
-        media_base = f"{base}/slow/media" if video_id == "slow" else f"{base}/media"
+        slow = video_id == "slow" or (item and item.group("kind") == "slow")
+        media_base = f"{base}/slow/media" if slow else f"{base}/media"
 
         formats = []
         if video_id == "opus":
@@ -147,7 +172,8 @@ class TavrinTestbenchIE(InfoExtractor):
 
         info = {
             "id": video_id,
-            "title": TITLES.get(video_id, TITLE),
+            "title": LIST_ITEM_TITLE.format(item.group("number")) if item
+            else TITLES.get(video_id, TITLE),
             "description": "A generated clip served by the Tavrin test bench.",
             "uploader": UPLOADER,
             "uploader_id": "tavrin-tester",
@@ -167,3 +193,38 @@ class TavrinTestbenchIE(InfoExtractor):
             info["thumbnail"] = thumbnail
             info["thumbnails"] = [{"id": "0", "url": thumbnail, "width": width, "height": height}]
         return info
+
+
+class TavrinTestbenchPlaylistIE(InfoExtractor):
+    IE_NAME = "TavrinTestbenchPlaylist"
+    IE_DESC = "Tavrin test bench lists"
+    _VALID_URL = (r"https?://(?P<host>127\.0\.0\.1:\d+)/(?:playlist/(?P<list>[^/?#&]+)"
+                  r"|watch/(?P<id>[^/?#&]+)\?(?:[^#]*&)?list=(?P<named>[^&#]+))")
+    _TESTS = []
+
+    def _real_extract(self, url):
+        host, list_id, video_id, named = self._match_valid_url(url).group(
+            "host", "list", "id", "named")
+        base = f"http://{host}"
+        list_id = list_id or named
+        if not self._yes_playlist(list_id, video_id):
+            return self.url_result(f"{base}/watch/{video_id}", TavrinTestbenchIE, video_id)
+        spec = LIST_SPEC.fullmatch(list_id)
+        if not spec:
+            raise ExtractorError(f"no such test list: {list_id}", expected=True)
+        # The page is fetched as a site's list page would be; the entries are made here.
+        self._download_webpage(f"{base}/playlist/{list_id}", list_id,
+                               note="Downloading test bench list page")
+        kinds = {int(option[4:]): option[:4].replace("fail", "gone")
+                 for option in spec.group("options").split("-")[1:]}
+        count = int(spec.group("count"))
+        entries = []
+        for number in range(1, count + 1):
+            entry_id = f"{kinds.get(number, '')}item{number}"
+            entries.append(self.url_result(
+                f"{base}/watch/{entry_id}", TavrinTestbenchIE, entry_id,
+                LIST_ITEM_TITLE.format(number), duration=LIST_ITEM_DURATION))
+        thumbnail = f"{base}/thumb.jpg"
+        return self.playlist_result(
+            entries, list_id, LIST_TITLE.format(count), uploader=UPLOADER,
+            channel=CHANNEL, thumbnails=[{"id": "0", "url": thumbnail}], webpage_url=url)

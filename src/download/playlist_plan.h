@@ -1,0 +1,25 @@
+#pragma once
+
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "analysis/playlist_listing.h"
+#include "download/list_quality.h"
+#include "download/playlist_run.h"
+
+// The name of the file a video of a list will be saved in with `quality`; empty when the
+// list does not tell.
+QString playlist_file_name(const PlaylistEntry& video, ListQuality quality);
+
+// For each video, whether its file exists in `dest` already. A video whose name the list
+// does not tell counts as having none: the engine then keeps any file it finds.
+std::vector<bool> existing_files(const std::vector<PlaylistEntry>& videos, const QString& dest,
+                                 ListQuality quality);
+
+// The run's videos, in their order, each called by its title, or by its address when the list
+// gives none; those whose file exists are skipped when `skip_existing`.
+std::vector<PlaylistRunItem> playlist_run_items(const std::vector<PlaylistEntry>& videos,
+                                                const std::vector<bool>& exists,
+                                                bool skip_existing);

@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "download/playlist_plan.h"
+#include "support/files.h"
+#include "support/qt_printers.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+PlaylistEntry video(const QString& title, const QString& stem) {
+    return {u"https://site.test/"_s + title, title, u"0:04"_s, stem};
+}
+
+} // namespace
+
+// The file of each video is looked for under the name the quality gives it; a video whose
+// name is unknown is never taken for one that exists.
+TEST(PlaylistPlan, ExistingFilesByTheQualitysExtension) {
+    QTemporaryDir dest;
+    write_file(dest.filePath(u"Clip 1.mp4"_s), "video");
+    write_file(dest.filePath(u"Clip 2.m4a"_s), "sound");
+    QDir(dest.path()).mkdir(u"Clip 3.mp4"_s);
+    const std::vector<PlaylistEntry> videos{
+        video(u"Clip 1"_s, u"Clip 1"_s), video(u"Clip 2"_s, u"Clip 2"_s),
+        video(u"Clip 3"_s, u"Clip 3"_s), video({}, {}), video(u"Clip 5"_s, u"Clip 5"_s)};
+    EXPECT_EQ(existing_files(videos, dest.path(), ListQuality::best),
+              (std::vector<bool>{true, false, true, false, false}));
+    EXPECT_EQ(existing_files(videos, dest.path(), ListQuality::audio_m4a),
+              (std::vector<bool>{false, true, false, false, false}));
+    EXPECT_EQ(playlist_file_name(videos[0], ListQuality::up_to_480p), u"Clip 1.mp4");
+    EXPECT_EQ(playlist_file_name(videos[1], ListQuality::audio_m4a), u"Clip 2.m4a");
+    EXPECT_EQ(playlist_file_name(videos[3], ListQuality::best), QString());
+}
+
+TEST(PlaylistPlan, RunItemsSkipWhatExistsOnlyWhenAsked) {
+    const std::vector<PlaylistEntry> videos{video(u"Clip 1"_s, u"Clip 1"_s), video({}, {}),
+                                            video(u"Clip 3"_s, u"Clip 3"_s)};
+    const std::vector<bool> exists{true, false, true};
+    for (const bool skip : {false, true}) {
+        const std::vector<PlaylistRunItem> items = playlist_run_items(videos, exists, skip);
+        ASSERT_EQ(items.size(), 3U);
+        EXPECT_EQ(items[0].url, u"https://site.test/Clip 1");
+        EXPECT_EQ(items[0].title, u"Clip 1");
+        // Without a title the address names the video.
+        EXPECT_EQ(items[1].title, u"https://site.test/");
+        EXPECT_EQ(items[0].skip, skip);
+        EXPECT_FALSE(items[1].skip);
+        EXPECT_EQ(items[2].skip, skip);
+    }
+}
