@@ -38,6 +38,21 @@ inline void write_error(const std::string& bytes) {
     write_to(STD_ERROR_HANDLE, bytes);
 }
 
+// Writes `bytes` as the whole file at `path` through the wide API: the C++ streams of
+// mingw-w64 open files by their name in the system's code page, which has no Japanese
+// under an English Windows.
+inline bool write_whole_file(const std::filesystem::path& path, const std::string& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const bool done =
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+        written == bytes.size();
+    return CloseHandle(file) && done;
+}
+
 // Appends the arguments after the program's path to `log_name` beside the program, as one JSON
 // array a line.
 inline void record_call(const wchar_t* log_name, const std::vector<std::wstring>& arguments) {

@@ -101,10 +101,10 @@ int answer_download(const std::vector<std::wstring>& arguments) {
         std::this_thread::sleep_for(PROGRESS_PAUSE);
     }
     write_out("[Merger] Merging formats into \"" + standin_narrow(output.wstring()) + "\"\r\n");
-    std::ofstream file(output, std::ios::binary | std::ios::trunc);
-    const std::string bytes(OUTPUT_BYTES, '\0');
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return file ? 0 : 1;
+    if (write_whole_file(output, std::string(OUTPUT_BYTES, '\0')))
+        return 0;
+    write_error("ERROR: could not write " + standin_narrow(output.wstring()) + "\r\n");
+    return 1;
 }
 
 } // namespace

@@ -33,7 +33,12 @@ ANALYSIS_TIMEOUT = 120.0
 DOWNLOAD_TIMEOUT = 120.0
 CANCEL_TIMEOUT = 30.0
 THUMBNAIL_TIMEOUT = 30.0
-THUMBNAIL_ATTEMPTS = 4
+# Where Cancel lies in the English window under the test's fonts: its middle's distance from the
+# window's left edge and above the top of the progress bar, whose filled part has this colour.
+CANCEL_X = 157
+CANCEL_ABOVE_BAR = 29
+PROGRESS_COLOUR = (48, 150, 250)
+THUMBNAIL_ATTEMPTS = 10
 EXIT_TIMEOUT = 60.0
 
 VIDEO_TITLE = "Stand-in clip 日本語"
@@ -44,6 +49,7 @@ PREFERRED_FORMAT = "137"
 THUMBNAIL_SIZE = (160, 90)
 THUMBNAIL_COLOUR = (0xD0, 0x20, 0xC0)
 OUTPUT_BYTES = 64 * 1024
+DOWNLOAD_FAILED_TITLE = "Download failed"
 MISSING_TOOLS_TITLES = {"en": "Required files are missing", "ja": "必要ファイルがありません"}
 LOCALES = {"en": "en_US.UTF-8", "ja": "ja_JP.UTF-8"}
 # The window's controls in the order Tab visits them; the focus starts on the first, and disabled
@@ -152,6 +158,25 @@ def standin_document(thumbnail_url):
     }
 
 
+def make_locales(folder):
+    """The test's locales, compiled for it alone: Wine takes the Windows language from LANG and
+    writes file names in its character set, and without the locale installed that set is
+    ASCII, in which no Japanese name can be written."""
+    require_program("localedef", "locales")
+    os.makedirs(folder, exist_ok=True)
+    for lang in LOCALES.values():
+        name = lang.split(".")[0]
+        result = subprocess.run(
+            ["localedef", "-i", name, "-f", "UTF-8", os.path.join(folder, lang)],
+            capture_output=True, text=True, timeout=120, check=False,
+        )
+        # localedef warns about the sources' own oddities and exits 1 for them.
+        check(
+            os.path.isdir(os.path.join(folder, lang)),
+            f"localedef made no {lang}: {result.stderr.strip()}",
+        )
+
+
 class Wine:
     """Starts the app through wine-run, with the stand-ins in its tools\\ folder."""
 
@@ -169,6 +194,8 @@ class Wine:
             "ffmpeg.exe": arguments.ffmpeg,
             "ffprobe.exe": arguments.ffmpeg,
         }
+        self.locales = session.path("locales")
+        make_locales(self.locales)
         with open(os.path.join(self.app_dir, "app_config.json"), "w", encoding="utf-8") as config:
             json.dump({"support_url": "", "github_repo": "", "auto_check_updates": False}, config)
 
@@ -189,7 +216,7 @@ class Wine:
         env = dict(os.environ)
         for name in ("LC_ALL", "LC_MESSAGES", "LC_CTYPE", "LANGUAGE"):
             env.pop(name, None)
-        env.update({"DISPLAY": self.display, "LANG": lang})
+        env.update({"DISPLAY": self.display, "LANG": lang, "LOCPATH": self.locales})
         process = self.session.start(label, [self.runner, self.executable], env=env)
         print(f"started {self.executable} under Wine as pid {process.pid} (LANG={lang})", flush=True)
         return process
@@ -216,6 +243,9 @@ class Keys:
 
     def type(self, text):
         self._run("type", "--delay", "60", text)
+
+    def click(self, window, x, y):
+        self._run("mousemove", "--window", str(window.id), str(x), str(y), "click", "1")
 
     def activate(self, window):
         self._run("windowactivate", "--sync", str(window.id))
@@ -334,7 +364,25 @@ class AppWindow:
             print(f"no thumbnail after analysis {attempt}; analysing again", flush=True)
             self.move_focus("analyse")
             self.keys.press("space")
+            # The button is disabled while the engine runs, and the focus goes on to the next.
+            self.focus = "cookies"
         raise CheckFailed(f"no thumbnail in the preview after {THUMBNAIL_ATTEMPTS} analyses")
+
+    def click_cancel(self):
+        """Clicks Cancel. With Download disabled under it the focus is nowhere Tab can count
+        from, so the button is found in the picture: in the row of buttons just above the
+        progress bar's filled part, to the right of Download."""
+        width, height, pixels = parse_ppm(self.grab())
+        bar_top = next(
+            (
+                y for y in range(height)
+                if pixels[(y * width + CANCEL_X) * 3 : (y * width + CANCEL_X) * 3 + 3]
+                == bytes(PROGRESS_COLOUR)
+            ),
+            None,
+        )
+        check(bar_top is not None, "no filled progress bar in the window")
+        self.keys.click(self.window, CANCEL_X, bar_top - CANCEL_ABOVE_BAR)
 
     def close(self):
         self.wm.request_close(self.window)
@@ -371,15 +419,15 @@ def missing_tools(wine, wm, keys, arguments):
     check_settings_file(wine.settings, "en", None)
 
 
-def download_and_cancel(wine, wm, keys, arguments, port, output):
-    """Under a Japanese Windows with settings that say English: analysis, download, Cancel."""
+def download(wine, wm, keys, arguments, port, output):
+    """Under a Japanese Windows with settings that say English: the analysis and a download."""
     destination = windows_path(output)
     write_settings(wine.settings, destination, "en")
     app = AppWindow(wine, wm, keys, LOCALES["ja"], arguments.title, "app-en")
     save_screenshot(app.grab(), arguments.output_dir, "start-en.png")
 
-    data = app.analyse(f"http://127.0.0.1:{port}/watch/standin", 0)
-    save_screenshot(data, arguments.output_dir, "analysed-en.png")
+    english = app.analyse(f"http://127.0.0.1:{port}/watch/standin", 0)
+    save_screenshot(english, arguments.output_dir, "analysed-en.png")
     target = os.path.join(output, VIDEO_TITLE + ".mp4")
     app.move_focus("download")
     keys.press("space")
@@ -387,33 +435,42 @@ def download_and_cancel(wine, wm, keys, arguments, port, output):
         lambda: os.path.isfile(target) and os.path.getsize(target) == OUTPUT_BYTES,
         DOWNLOAD_TIMEOUT, 0.5, f"{target} from the download",
     )
-    download = [call for call in wine.calls() if "--newline" in call or "-f" in call][-1]
+    run = [call for call in wine.calls() if "--newline" in call][-1]
     check(
-        PREFERRED_FORMAT in download[download.index("-f") + 1],
-        f"the download did not ask for the preferred format {PREFERRED_FORMAT}: {download}",
+        PREFERRED_FORMAT in run[run.index("-f") + 1],
+        f"the download did not ask for the preferred format {PREFERRED_FORMAT}: {run}",
     )
     time.sleep(2)
     save_screenshot(app.grab(), arguments.output_dir, "downloaded-en.png")
+    app.close()
+    check_settings_file(wine.settings, "en", destination)
+    return english
 
-    # A download that never ends, with the muxer running under the engine.
-    os.remove(target)
-    calls = len(wine.calls())
-    app.analyse(f"http://127.0.0.1:{port}/watch/hang", calls)
+
+def cancel(wine, wm, keys, arguments, port, output):
+    """A download that never ends, with the muxer running under the engine: Cancel ends both."""
+    # Without the first download's file, so that no question comes between.
+    os.remove(os.path.join(output, VIDEO_TITLE + ".mp4"))
+    app = AppWindow(wine, wm, keys, LOCALES["en"], arguments.title, "app-cancel")
+    app.analyse(f"http://127.0.0.1:{port}/watch/hang", len(wine.calls()))
     app.move_focus("download")
     keys.press("space")
     wait_until(
-        lambda: wine.calls("standin-ffmpeg-calls.txt") and len(standin_processes()) >= 2,
+        lambda: any("standin://hang" in call for call in wine.calls("standin-ffmpeg-calls.txt"))
+        and len(standin_processes()) >= 2,
         DOWNLOAD_TIMEOUT, 0.5, "the stand-in engine and the muxer it starts",
     )
     print("running before Cancel:", *standin_processes(), sep="\n  ", flush=True)
-    app.disabled = ("download",)
-    app.move_focus("cancel")
-    keys.press("space")
+    save_screenshot(app.grab(), arguments.output_dir, "running-en.png")
+    app.click_cancel()
     wait_until(lambda: not standin_processes(), CANCEL_TIMEOUT, 0.5, "no stand-in left after Cancel")
-    time.sleep(2)
+    # The ended engine's run ends as a failed one, with its box.
+    box = managed_window(wm, DOWNLOAD_FAILED_TITLE, app.process, WINDOW_TIMEOUT)
     save_screenshot(app.grab(), arguments.output_dir, "cancelled-en.png")
+    keys.activate(box)
+    keys.press("Return")
     app.close()
-    return data, check_settings_file(wine.settings, "en", destination)
+    return read_settings_bytes(wine.settings)
 
 
 def japanese(wine, wm, keys, arguments, port, written):
@@ -449,7 +506,8 @@ def wine_window(arguments, session):
 
     missing_tools(wine, wm, keys, arguments)
     wine.fill_tools(standin_document(f"http://127.0.0.1:{port}/thumbnail.png"))
-    english, written = download_and_cancel(wine, wm, keys, arguments, port, output)
+    english = download(wine, wm, keys, arguments, port, output)
+    written = cancel(wine, wm, keys, arguments, port, output)
     check(
         japanese(wine, wm, keys, arguments, port, written) != english,
         "the English and Japanese windows look the same",
