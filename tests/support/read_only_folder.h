@@ -36,7 +36,9 @@ public:
     ReadOnlyFolder(const ReadOnlyFolder&) = delete;
     ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
 
-    bool active() const { return active_; }
+    bool active() const {
+        return active_;
+    }
 
 private:
     QString path_;
