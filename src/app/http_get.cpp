@@ -1,5 +1,6 @@
 #include "app/http_get.h"
 
+#include <chrono>
 #include <string>
 
 #include <QDeadlineTimer>
@@ -15,6 +16,8 @@ namespace {
 // What the reply may hold unread. Qt stops reading from the connection while this much
 // waits, so a fast or endless answer is held back instead of piling up in memory.
 constexpr qint64 READ_BUFFER_BYTES = qint64{64} * 1024;
+// How often the waiting loop looks at the reply even when no event woke it.
+constexpr std::chrono::milliseconds HEARTBEAT{100};
 
 } // namespace
 
@@ -65,6 +68,12 @@ QByteArray http_get(const HttpRequest& request, QIODevice* sink) {
         wake.setSingleShot(true);
         wake.start(*request.total_timeout);
     }
+
+    // Windows' event dispatcher can sleep through the reply's last event when it comes close
+    // behind the one before (seen under Wine: the whole answer read, then nothing until the
+    // deadline); a heartbeat makes the loop look again.
+    QTimer heartbeat;
+    heartbeat.start(HEARTBEAT);
 
     // Everything the reply learns arrives as an event from the network thread, so reading
     // after each batch of events sees every chunk. No signal is connected: a connection

@@ -32,13 +32,11 @@ WINDOW_TIMEOUT = 120.0
 ANALYSIS_TIMEOUT = 120.0
 DOWNLOAD_TIMEOUT = 120.0
 CANCEL_TIMEOUT = 30.0
-THUMBNAIL_TIMEOUT = 30.0
 # Where Cancel lies in the English window under the test's fonts: its middle's distance from the
 # window's left edge and above the top of the progress bar, whose filled part has this colour.
 CANCEL_X = 157
 CANCEL_ABOVE_BAR = 29
 PROGRESS_COLOUR = (48, 150, 250)
-THUMBNAIL_ATTEMPTS = 10
 EXIT_TIMEOUT = 60.0
 
 VIDEO_TITLE = "Stand-in clip 日本語"
@@ -105,7 +103,7 @@ def start_thumbnail_server():
             self.wfile.write(image)
 
         def log_message(self, *args):
-            print("thumbnail server:", args[0] % args[1:], flush=True)
+            pass
 
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
@@ -340,33 +338,23 @@ class AppWindow:
 
     def analyse(self, url, calls_before):
         """Types `url` over the address field's text and waits for the analysis to show the
-        list and the thumbnail. Under Wine some thumbnail fetches fail before the muxer runs
-        (the preview then says so); "Analyze Again" is pressed then, as a user would, a few
-        times at most."""
-        self.disabled = ("download", "cancel")
+        list and the thumbnail."""
         self.move_focus("url")
         self.keys.press("ctrl+a")
         self.keys.type(url)
+        wait_until(
+            lambda: any("--dump-single-json" in call for call in self.wine.calls()[calls_before:]),
+            ANALYSIS_TIMEOUT, 0.5, "the analysis run of the stand-in engine",
+        )
         wanted = THUMBNAIL_SIZE[0] * THUMBNAIL_SIZE[1] * 9 // 10
-        for attempt in range(1, THUMBNAIL_ATTEMPTS + 1):
-            wait_until(
-                lambda: sum("--dump-single-json" in call for call in self.wine.calls()[calls_before:])
-                >= attempt,
-                ANALYSIS_TIMEOUT, 0.5, "the analysis run of the stand-in engine",
-            )
-            deadline = time.monotonic() + THUMBNAIL_TIMEOUT
-            while time.monotonic() < deadline:
-                data = self.grab()
-                if colour_pixels(data, THUMBNAIL_COLOUR) >= wanted:
-                    self.disabled = ("cancel",)
-                    return data
-                time.sleep(1.0)
-            print(f"no thumbnail after analysis {attempt}; analysing again", flush=True)
-            self.move_focus("analyse")
-            self.keys.press("space")
-            # The button is disabled while the engine runs, and the focus goes on to the next.
-            self.focus = "cookies"
-        raise CheckFailed(f"no thumbnail in the preview after {THUMBNAIL_ATTEMPTS} analyses")
+        data = wait_until(
+            lambda: (lambda grab: grab if colour_pixels(grab, THUMBNAIL_COLOUR) >= wanted else None)(
+                self.grab()
+            ),
+            ANALYSIS_TIMEOUT, 1.0, "the thumbnail in the preview",
+        )
+        self.disabled = ("cancel",)
+        return data
 
     def click_cancel(self):
         """Clicks Cancel. With Download disabled under it the focus is nowhere Tab can count
