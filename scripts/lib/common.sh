@@ -35,10 +35,15 @@ install_packages() {
 }
 
 # Configures and builds one build directory, both incrementally; extra arguments go to the
-# configure step.
+# configure step. BUILD_TARGETS, when set, names the only targets built.
 build_in() {
     local dir="$1"
     shift
+    local -a targets=()
+    if [[ -n "${BUILD_TARGETS:-}" ]]; then
+        read -ra targets <<<"$BUILD_TARGETS"
+        targets=(--target "${targets[@]}")
+    fi
     cmake -S "$ROOT_DIR" -B "$ROOT_DIR/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" &&
-        cmake --build "$ROOT_DIR/$dir"
+        cmake --build "$ROOT_DIR/$dir" "${targets[@]}"
 }
