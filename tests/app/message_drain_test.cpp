@@ -163,7 +163,8 @@ TEST(MessageDrain, ABurstIsShownInSlicesWholeAndInOrder) {
     EXPECT_TRUE(std::any_of(counts_seen.begin(), counts_seen.end(), [](int count) {
         return count > 0 && count < LINES;
     })) << "the event loop never ran while the burst was shown";
-    // Timers may fire a little early; a slice following at once would show up as ~0 ms.
+    // A slice following at once would show up as ~0 ms. Timers may fire early: by a few
+    // milliseconds here, by a third of the interval seen under ThreadSanitizer and Wine.
     for (qsizetype i = 2; i < first_seen_ms.size(); ++i)
-        EXPECT_GE(first_seen_ms[i] - first_seen_ms[i - 1], 90) << "slice " << i;
+        EXPECT_GE(first_seen_ms[i] - first_seen_ms[i - 1], 50) << "slice " << i;
 }

@@ -119,29 +119,30 @@ TEST(DownloadCommand, OverwriteAndThumbnailChoices) {
 // single video; the sound alone is extracted to M4A.
 TEST(DownloadCommand, ListVideoTakesTheQualitysSelector) {
     const ListEntryRequest video{"https://x/v1", "/dl", ListQuality::up_to_720p, false, false};
-    const QStringList expected{"/app/tools/yt-dlp",
-                               "--no-playlist",
-                               "--newline",
-                               "--paths",
-                               "/dl",
-                               "-o",
-                               "%(title)s.%(ext)s",
-                               "-f",
-                               "bestvideo*[height<=?720]+bestaudio/best[height<=?720]/"
-                               "bestvideo*+bestaudio/best",
-                               "--merge-output-format",
-                               "mp4",
-                               "--remux-video",
-                               "mp4",
-                               "--windows-filenames",
-                               "--no-overwrites",
-                               "--embed-metadata",
-                               "--parse-metadata",
-                               "%(uploader)s:%(meta_artist)s",
-                               "--parse-metadata",
-                               "%(webpage_url)s:%(meta_comment)s",
-                               "--",
-                               "https://x/v1"};
+    const QStringList expected{
+        "/app/tools/yt-dlp",
+        "--no-playlist",
+        "--newline",
+        "--paths",
+        "/dl",
+        "-o",
+        "%(title)s.%(ext)s",
+        "-f",
+        QStringLiteral("bestvideo*[height<=?720]+bestaudio/best[height<=?720]/"
+                       "bestvideo*+bestaudio/best"),
+        "--merge-output-format",
+        "mp4",
+        "--remux-video",
+        "mp4",
+        "--windows-filenames",
+        "--no-overwrites",
+        "--embed-metadata",
+        "--parse-metadata",
+        "%(uploader)s:%(meta_artist)s",
+        "--parse-metadata",
+        "%(webpage_url)s:%(meta_comment)s",
+        "--",
+        "https://x/v1"};
     EXPECT_EQ(download_command({"/app/tools/yt-dlp", "--no-playlist"}, video), expected);
     EXPECT_EQ(output_extension(ListQuality::up_to_720p), u"mp4");
 
