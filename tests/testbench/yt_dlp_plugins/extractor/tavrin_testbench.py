@@ -61,7 +61,7 @@ TITLES = {"plain": PLAIN_TITLE, "marks": MARKS_TITLE, "audio": AUDIO_TITLE, "opu
 LIST_ITEM = re.compile(r"(?P<kind>slow|gone)?item(?P<number>\d+)")
 LIST_ITEM_TITLE = "List clip {} 日本語"
 LIST_TITLE = "Test list of {} 日本語"
-LIST_SPEC = re.compile(r"list-(?P<count>\d+)(?P<options>(?:-(?:fail|slow)\d+)*)")
+LIST_ID = re.compile(r"list-(?P<count>\d+)(?P<options>(?:-(?:fail|slow)\d+)*)")
 # The duration the lists give for each entry: that of every generated clip.
 LIST_ITEM_DURATION = 4
 
@@ -209,15 +209,15 @@ class TavrinTestbenchPlaylistIE(InfoExtractor):
         list_id = list_id or named
         if not self._yes_playlist(list_id, video_id):
             return self.url_result(f"{base}/watch/{video_id}", TavrinTestbenchIE, video_id)
-        spec = LIST_SPEC.fullmatch(list_id)
-        if not spec:
+        parts = LIST_ID.fullmatch(list_id)
+        if not parts:
             raise ExtractorError(f"no such test list: {list_id}", expected=True)
         # The page is fetched as a site's list page would be; the entries are made here.
         self._download_webpage(f"{base}/playlist/{list_id}", list_id,
                                note="Downloading test bench list page")
         kinds = {int(option[4:]): option[:4].replace("fail", "gone")
-                 for option in spec.group("options").split("-")[1:]}
-        count = int(spec.group("count"))
+                 for option in parts.group("options").split("-")[1:]}
+        count = int(parts.group("count"))
         entries = []
         for number in range(1, count + 1):
             entry_id = f"{kinds.get(number, '')}item{number}"
