@@ -20,6 +20,7 @@
 
 #include "analysis/analysis_worker.h"
 #include "analysis/playlist_model.h"
+#include "support/engine_alone.h"
 #include "support/measure.h"
 #include "support/memory_growth.h"
 #include "support/quiet_app.h"
@@ -38,20 +39,6 @@ constexpr double MIB = 1024.0 * 1024.0;
 constexpr double MEMORY_GOAL_MIB = 64.0;
 // What log_panel_bench asks of the window during a burst of engine output.
 constexpr double RESPONSIVE_MS = 50.0;
-
-// The engine's own flat listing, run straight from here with its output read whole.
-double engine_alone_ms(const EngineLaunch& launch) {
-    const QStringList& command = launch.arguments;
-    QProcess engine;
-    const auto start = BenchClock::now();
-    engine.start(command.front(), command.mid(1));
-    engine.waitForFinished(-1);
-    engine.readAll();
-    const double elapsed = milliseconds_since(start);
-    if (engine.exitStatus() != QProcess::NormalExit || engine.exitCode() != 0)
-        std::fprintf(stderr, "the engine alone failed: %s\n", engine.readAllStandardError().data());
-    return elapsed;
-}
 
 qint64 resident_bytes() {
     QFile status(QStringLiteral("/proc/self/status"));

@@ -20,6 +20,7 @@
 #include "analysis/analysis_worker.h"
 #include "download/download_command.h"
 #include "download/download_run.h"
+#include "support/engine_alone.h"
 #include "support/measure.h"
 #include "support/quiet_app.h"
 #include "support/testbench.h"
@@ -30,21 +31,6 @@ constexpr int REPETITIONS = 13;
 constexpr int TIMEOUT_MS = 120'000;
 // The copy is made in the background when the app starts.
 constexpr int COPY_TIMEOUT_MS = 600'000;
-
-// The engine run straight from here, with its output read whole as a plain caller would.
-double engine_alone_ms(const EngineLaunch& launch, QProcess::ProcessChannelMode channels) {
-    const QStringList& command = launch.arguments;
-    QProcess engine;
-    engine.setProcessChannelMode(channels);
-    const auto start = BenchClock::now();
-    engine.start(command.front(), command.mid(1));
-    engine.waitForFinished(-1);
-    engine.readAll();
-    const double elapsed = milliseconds_since(start);
-    if (engine.exitStatus() != QProcess::NormalExit || engine.exitCode() != 0)
-        std::fprintf(stderr, "the engine alone failed: %s\n", engine.readAllStandardError().data());
-    return elapsed;
-}
 
 class RoundTrips final {
 public:
