@@ -5,6 +5,14 @@ target_compile_options(tavrin_options INTERFACE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
     -Wcast-align -Wunused -Woverloaded-virtual -Wconversion -Wsign-conversion
     -Wdouble-promotion -Wformat=2 -Werror)
+# mold links the test executables several times faster than ld; Debian's is used where it is
+# installed, as scripts/lib/packages.txt has it. It makes no Windows executables.
+if(NOT WIN32)
+    find_program(TAVRIN_MOLD mold)
+    if(TAVRIN_MOLD)
+        target_link_options(tavrin_options INTERFACE -fuse-ld=mold)
+    endif()
+endif()
 target_compile_definitions(tavrin_options INTERFACE
     QT_DISABLE_DEPRECATED_UP_TO=0x060400
     QT_NO_URL_CAST_FROM_STRING
@@ -16,8 +24,8 @@ if(TAVRIN_SANITIZE)
     add_link_options(-fsanitize=${TAVRIN_SANITIZE})
 endif()
 
-# The Windows build's cross compiler has nothing cached on a fresh machine: there the headers
-# that nearly every file includes are compiled once per target instead of once per file.
+# The headers that nearly every file includes are compiled once per target instead of once per
+# file: Qt's alone take most of each file's compile time.
 set(TAVRIN_COMMON_HEADERS
     <QByteArray> <QDir> <QFile> <QFileInfo> <QObject> <QString> <QStringList> <QUrl>
     <nlohmann/json.hpp> <optional> <vector>)
@@ -25,7 +33,5 @@ set(TAVRIN_WIDGET_HEADERS
     <QApplication> <QBoxLayout> <QLabel> <QLineEdit> <QMessageBox> <QPushButton> <QTimer>
     <QWidget>)
 function(tavrin_precompile target)
-    if(WIN32)
-        target_precompile_headers(${target} PRIVATE ${TAVRIN_COMMON_HEADERS} ${ARGN})
-    endif()
+    target_precompile_headers(${target} PRIVATE ${TAVRIN_COMMON_HEADERS} ${ARGN})
 endfunction()

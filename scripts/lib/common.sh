@@ -34,8 +34,25 @@ install_packages() {
     "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y "${missing[@]}" </dev/null
 }
 
+# The user's cache folder for what the builds and checks keep between runs.
+CACHE_DIR="${XDG_CACHE_HOME:-$HOME/.cache}/tavrin-video-downloader"
+
+# Every build compiles through ccache, whose cache lives in CACHE_DIR/ccache, at most
+# TAVRIN_CCACHE_SIZE. Paths under the source tree are hashed relative to it, and the build
+# folder not at all, so that a clone in another folder finds what this one compiled.
+export CCACHE_DIR="${CCACHE_DIR:-$CACHE_DIR/ccache}"
+export CCACHE_MAXSIZE="${TAVRIN_CCACHE_SIZE:-8G}"
+export CCACHE_BASEDIR="$ROOT_DIR"
+export CCACHE_NOHASHDIR=1
+# The precompiled headers: their own definitions and time macros do not change what a file
+# compiles to; a header's time alone (a fresh clone) is no change either.
+export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
+COMPILER_CACHE=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+
 # Configures and builds one build directory, both incrementally; extra arguments go to the
-# configure step. BUILD_TARGETS, when set, names the only targets built.
+# configure step. BUILD_TARGETS, when set, names the only targets built. Line tables (-g1) are
+# all the debug information that stack traces and sanitizer reports need, and full debug
+# information takes a third of the compile time.
 build_in() {
     local dir="$1"
     shift
@@ -44,6 +61,7 @@ build_in() {
         read -ra targets <<<"$BUILD_TARGETS"
         targets=(--target "${targets[@]}")
     fi
-    cmake -S "$ROOT_DIR" -B "$ROOT_DIR/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" &&
+    cmake -S "$ROOT_DIR" -B "$ROOT_DIR/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" "${COMPILER_CACHE[@]}" "$@" &&
         cmake --build "$ROOT_DIR/$dir" "${targets[@]}"
 }

@@ -33,7 +33,7 @@ QString child_search_path(const QString& folder) {
 }
 
 ChildProcess::ChildProcess(const QStringList& arguments, Channels channels,
-                           const QString& path_folder)
+                           const QString& path_folder, Lifetime lifetime)
     : arguments_(arguments) {
     process_.setProcessChannelMode(channels == Channels::merged ? QProcess::MergedChannels
                                                                 : QProcess::SeparateChannels);
@@ -45,7 +45,7 @@ ChildProcess::ChildProcess(const QStringList& arguments, Channels channels,
         process_.setProcessEnvironment(
             with_folder_first_on_path(QFileInfo(arguments.front()).absolutePath()));
     process_.setInputChannelMode(QProcess::ForwardedInputChannel);
-    tree_.prepare(process_);
+    tree_.prepare(process_, lifetime == Lifetime::app);
 }
 
 // A child still running here belongs to a worker that gave up on it by failing;

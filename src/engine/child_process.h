@@ -41,10 +41,13 @@ QString child_search_path(const QString& folder);
 class ChildProcess final {
 public:
     enum class Channels { separate, merged };
+    // Whether the child ends with the app: the engine's runs write as they go and end when the
+    // app is gone; a child that writes only at its end is killed with it.
+    enum class Lifetime { own, app };
 
     // arguments[0] is the program's full path; `path_folder` leads PATH when not empty.
     ChildProcess(const QStringList& arguments, Channels channels,
-                 const QString& path_folder = QString());
+                 const QString& path_folder = QString(), Lifetime lifetime = Lifetime::own);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

@@ -160,7 +160,8 @@ bool EngineCopy::_make(const QString& key) const {
     try {
         ChildProcess making({python, QStringLiteral("-I"), QStringLiteral("-c"),
                              QString::fromUtf8(maker.readAll()), engine_, key, partial.path()},
-                            ChildProcess::Channels::separate);
+                            ChildProcess::Channels::separate, QString(),
+                            ChildProcess::Lifetime::app);
         making.start();
         const ChildExit exit = making.wait(MAKING_TIMEOUT);
         if (exit.timed_out || exit.exit_code != 0)

@@ -7,6 +7,7 @@
 #else
 // kill() is POSIX, declared by <signal.h>; <csignal> need not declare it.
 #include <signal.h> // NOLINT(modernize-deprecated-headers)
+#include <sys/prctl.h>
 #include <unistd.h>
 #endif
 
@@ -17,7 +18,9 @@ ProcessTree::~ProcessTree() {
         windows_close_job(job_);
 }
 
-void ProcessTree::prepare(QProcess& process) {
+// A job object without JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE: no child here needs to end with the
+// app on Windows, where the engine's compiled copy is never made.
+void ProcessTree::prepare(QProcess& process, bool) {
     process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* arguments) {
         arguments->flags |= windows_no_window_flag();
     });
@@ -39,8 +42,15 @@ void ProcessTree::kill(QProcess& process) {
 
 ProcessTree::~ProcessTree() = default;
 
-void ProcessTree::prepare(QProcess& process) {
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+void ProcessTree::prepare(QProcess& process, bool ends_with_app) {
+    const pid_t app = ::getpid();
+    process.setChildProcessModifier([ends_with_app, app] {
+        ::setpgid(0, 0);
+        // The signal comes when the thread that started the child ends, which is the worker
+        // that waits for it, or the app. An app gone before the call has no signal to send.
+        if (ends_with_app && (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != app))
+            ::_exit(127);
+    });
 }
 
 void ProcessTree::adopt(QProcess&) {}

@@ -14,8 +14,9 @@ public:
     ProcessTree(const ProcessTree&) = delete;
     ProcessTree& operator=(const ProcessTree&) = delete;
 
-    // Before start.
-    void prepare(QProcess& process);
+    // Before start. `ends_with_app`: the child is killed when the app ends, for a child that
+    // writes nothing until it is done and so would never notice the app gone.
+    void prepare(QProcess& process, bool ends_with_app);
     // Right after a successful start.
     void adopt(QProcess& process);
     // Ends the child and its descendants. Only while the child has not been

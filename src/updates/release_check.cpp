@@ -78,9 +78,13 @@ Release read_release_answer(const QByteArray& body, const QString& repo) {
             throw std::runtime_error("The answer's \"tag_name\" is not a text.");
         release.tag = json_text(*tag);
     }
-    // A page that is not a text is treated as missing.
+    // A page that is not a text is treated as missing, and so is one that reads as empty: a
+    // byte-order mark alone is set in the document but dropped when decoded.
     const nlohmann::ordered_json* page = set_member(*document, "html_url");
-    release.page = page && page->is_string() ? json_text(*page) : releases_page(repo);
+    if (page && page->is_string())
+        release.page = json_text(*page);
+    if (release.page.isEmpty())
+        release.page = releases_page(repo);
     return release;
 }
 

@@ -11,6 +11,7 @@
 #include "support/files.h"
 #include "support/qt_printers.h"
 #include "support/scratch_app_dir.h"
+#include "support/test_paths.h"
 #include "support/testbench.h"
 
 // The engine that the build lays out as tools/yt-dlp, and the packer that makes it.

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -96,6 +98,22 @@ TEST(ChildProcess, TheProgramsFolderLeadsItsPath) {
             << test.inherited.toStdString();
         EXPECT_EQ(child.wait().exit_code, 0);
     }
+}
+
+// The engine's compiled copy is made by a child that writes nothing until it is done: killed
+// with the app, it cannot go on writing into a folder that is being removed.
+TEST(ChildProcess, AChildThatEndsWithTheAppIsKilledWithIt) {
+    QProcess app;
+    app.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("child_holder")),
+              {});
+    ASSERT_TRUE(app.waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor([&app] { return app.canReadLine(); }, 10000));
+    const qint64 child = app.readLine().trimmed().toLongLong();
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(alive(child));
+    app.kill();
+    ASSERT_TRUE(app.waitForFinished());
+    EXPECT_TRUE(QTest::qWaitFor([child] { return !alive(child); }, 5000));
 }
 
 TEST(ChildProcess, AProgramThatCannotStartThrows) {

@@ -22,6 +22,7 @@
 #include "support/qt_printers.h"
 #include "support/read_only_folder.h"
 #include "support/real_engine_app.h"
+#include "support/test_paths.h"
 #include "support/testbench.h"
 
 // The engine file run from its compiled copy: small engines in the single-file form that tell

@@ -8,6 +8,7 @@
 #include "info/terms_text.h"
 #include "support/files.h"
 #include "support/qt_printers.h"
+#include "support/test_paths.h"
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "support/test_paths.h"
+
 namespace {
 
 // Generating the media the first time takes a few seconds; a cached start takes a fraction

@@ -141,6 +141,8 @@ TEST(ReleaseCheck, TheAnswerGivesTagAndPageOrFails) {
         {R"({"tag_name": "v0.7.0"})", "v0.7.0", nullptr},
         {R"({"tag_name": "v0.7.0", "html_url": ""})", "v0.7.0", nullptr},
         {R"({"tag_name": "v0.7.0", "html_url": 7})", "v0.7.0", nullptr},
+        // Set, but a byte-order mark alone, which decoding drops.
+        {"{\"tag_name\": \"v0.7.0\", \"html_url\": \"\xEF\xBB\xBF\"}", "v0.7.0", nullptr},
         {R"({"tag_name": "日本語", "html_url": null})", "日本語", nullptr},
         {R"({})", "", nullptr},
         {R"({"tag_name": ""})", "", nullptr},

@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include "support/files.h"
+#include "support/test_paths.h"
 
 namespace {
 
