@@ -56,6 +56,8 @@ start_stage() {
     echo "=== $name: started"
     (
         STAGE="$name"
+        # Its own end, since a stage may be awaited long after it ended.
+        trap 'echo "$SECONDS" >"$STAGE_DIR/$STAGE.ended"' EXIT
         if [[ -n "${NICE:-}" ]]; then
             renice -n "$NICE" -p "$BASHPID" >/dev/null
         fi
@@ -70,7 +72,11 @@ start_stage() {
 await_stage() {
     local name="$1" code=0
     wait "${stage_pid[$name]}" || code=$?
-    local took=$((SECONDS - stage_started[$name]))
+    local ended=$SECONDS
+    if [[ -s "$STAGE_DIR/$name.ended" ]]; then
+        ended="$(cat "$STAGE_DIR/$name.ended")"
+    fi
+    local took=$((ended - stage_started[$name]))
     echo "=== $name: ended after $took s, exit $code"
     cat "$STAGE_DIR/$name.log"
     printf 'stage %s: %s s\n' "$name" "$took" >>"$STAGE_DIR/times"
