@@ -18,8 +18,8 @@
 
 namespace {
 
-const QString BUILT_ENGINE = QStringLiteral(TAVRIN_BUILT_ENGINE);
-const QString PACKER = QStringLiteral(TAVRIN_ENGINE_PACKER);
+const QString BUILT_ENGINE = QString::fromUtf8(TAVRIN_BUILT_ENGINE);
+const QString PACKER = QString::fromUtf8(TAVRIN_ENGINE_PACKER);
 
 std::string text(const QByteArray& bytes) {
     return bytes.toStdString();
@@ -100,7 +100,7 @@ TEST(BuiltEngine, IsASingleFileEngineThatMayReplaceItself) {
                          QStringLiteral("yt_dlp/version.py"), QStringLiteral("yt_dlp/update.py")};
     // The generated index comes along when the source has one, as Debian's does.
     const QString lazy = QStringLiteral("extractor/lazy_extractors.py");
-    if (QFileInfo::exists(QDir(QStringLiteral(TAVRIN_ENGINE_SOURCE_DIR)).filePath(lazy)))
+    if (QFileInfo::exists(QDir(QString::fromUtf8(TAVRIN_ENGINE_SOURCE_DIR)).filePath(lazy)))
         expected << QStringLiteral("yt_dlp/") + lazy;
     for (const QString& name : expected)
         EXPECT_TRUE(names.contains(name)) << name.toStdString();

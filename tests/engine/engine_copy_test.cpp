@@ -394,13 +394,13 @@ TEST_F(EngineCopyInApp, AListsVideosRunFromTheCopy) {
 // Today's engine replacing the build's, as "-U" or the user does: the next run is the new
 // release from the file, and once its copy is made, from the copy; the old copy is gone.
 TEST(EngineCopyOfRealEngines, ReplacingTheEngineRunsTheNewReleaseAndRemovesTheOldCopy) {
-    const QString current = QStringLiteral(TAVRIN_CURRENT_ENGINE_FILE);
+    const QString current = QString::fromUtf8(TAVRIN_CURRENT_ENGINE_FILE);
     if (!QFileInfo(current).isFile())
         GTEST_SKIP() << current.toStdString() << " is missing";
     ScratchAppDir dir;
     const AppPaths paths(dir.path());
     ASSERT_TRUE(QDir().mkpath(paths.TOOLS_DIR));
-    const QString built_engine = QStringLiteral(TAVRIN_BUILT_ENGINE);
+    const QString built_engine = QString::fromUtf8(TAVRIN_BUILT_ENGINE);
     ASSERT_TRUE(QFile::copy(built_engine, paths.YT_DLP));
     const auto release = [](const QString& engine) {
         return QString::fromUtf8(run_tool(engine, {QStringLiteral("--version")}).out.trimmed());
