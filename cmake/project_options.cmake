@@ -25,7 +25,11 @@ if(TAVRIN_SANITIZE)
 endif()
 
 # The headers that nearly every file includes are compiled once per target instead of once per
-# file: Qt's alone take most of each file's compile time.
+# file: Qt's alone take most of each file's compile time. Clang stamps its precompiled headers
+# with the time they were made unless told not to, and ccache cannot reuse a stamped one.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(tavrin_options INTERFACE -Xclang -fno-pch-timestamp)
+endif()
 set(TAVRIN_COMMON_HEADERS
     <QByteArray> <QDir> <QFile> <QFileInfo> <QObject> <QString> <QStringList> <QUrl>
     <nlohmann/json.hpp> <optional> <vector>)
