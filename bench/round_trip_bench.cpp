@@ -20,6 +20,7 @@
 #include "analysis/analysis_worker.h"
 #include "download/download_command.h"
 #include "download/download_run.h"
+#include "download/download_scheduler.h"
 #include "support/engine_alone.h"
 #include "support/measure.h"
 #include "support/quiet_app.h"
@@ -120,12 +121,12 @@ public:
     // The download worker alone, on a thread of its own, into a queue nobody drains.
     double download_worker_ms() {
         const EngineLaunch launch = download_launch();
-        const SharedLanguage language{Language::en};
         WorkerQueue queue;
-        DownloadProcessSlot slot;
+        RunControl control;
         const auto start = BenchClock::now();
-        std::thread worker(
-            [&launch, &language, &queue, &slot] { run_download(launch, language, queue, slot); });
+        std::thread worker([&launch, &queue, &control] {
+            run_row(launch, 0, false, queue, control.proc, control.stop);
+        });
         worker.join();
         return milliseconds_since(start);
     }

@@ -1,8 +1,9 @@
 // Engine output throughput: a fake engine printing 500,000 progress lines as fast as it can,
-// read by the download worker (run_download) into a shown window that drains its queue as
+// read by the download worker (run_row) into a shown window that drains its queue as
 // usual, against the same engine piped into a reader that throws everything away. The
 // figure is the engine's own time from its start to its last write: when the app reads too
 // slowly, the pipe fills and the engine waits.
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -17,6 +18,7 @@
 #include <QTextDocument>
 
 #include "download/download_run.h"
+#include "download/download_scheduler.h"
 #include "support/engine_lines.h"
 #include "support/measure.h"
 #include "support/quiet_app.h"
@@ -59,16 +61,16 @@ EngineTiming piped_to_nothing(const QString& timing) {
     return read_timing(timing);
 }
 
-// Whether the panel holds every engine line in order, then the completion line.
+// Whether the panel holds every engine line in order, and nothing else.
 bool every_line_shown(const App& app, long* shown) {
     const QTextDocument* document = app.log->document();
-    *shown = document->blockCount() - 2;
+    *shown = document->blockCount() - 1;
     QTextBlock block = document->firstBlock();
     for (long i = 0; i < LINES; ++i, block = block.next()) {
         if (!block.isValid() || block.text() != progress_text(i, LINES))
             return false;
     }
-    return block.text() == u"--- Download complete ---";
+    return block.text().isEmpty() && !block.next().isValid();
 }
 
 struct ThroughApp {
@@ -82,17 +84,18 @@ ThroughApp through_app(const QuietAppDir& dir, const QString& timing) {
     const std::unique_ptr<App> app = dir.make_app();
     app->show();
     settle(300);
-    bool done = false;
-    app->status_var.observe(
-        [&](const QString& text) { done = done || text == app->_tr(QStringLiteral("done")); });
     const QStringList command = engine_command(timing);
     const auto start = BenchClock::now();
-    // As _start does it: a worker of its own with a copy of the language and the queue.
-    std::thread worker([command, language = app->lang, queue = app->q, slot = app->proc,
-                        engine = app->engine_copy] {
-        run_download(engine->launch(command), language, *queue, *slot);
+    // As a row's run does it: a worker of its own with the queue and the run's control.
+    std::atomic<bool> worker_done{false};
+    std::thread worker([command, queue = app->q, engine = app->engine_copy, &worker_done] {
+        RunControl control;
+        run_row(engine->launch(command), 0, false, *queue, control.proc, control.stop);
+        worker_done = true;
     });
-    const bool finished = run_until([&done] { return done; }, TIMEOUT_MS);
+    const QTextDocument* document = app->log->document();
+    const bool finished =
+        run_until([&] { return worker_done && document->blockCount() - 1 >= LINES; }, TIMEOUT_MS);
     const double all_shown = milliseconds_since(start);
     worker.join();
     ThroughApp result{read_timing(timing), all_shown, 0, false};

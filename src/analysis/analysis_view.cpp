@@ -121,8 +121,8 @@ void App::_fill_formats(const std::vector<FormatItem>& catalogue) {
     QTreeWidgetItem* row = format_tree->topLevelItem(static_cast<int>(*preferred));
     format_tree->setCurrentItem(row);
     format_tree->scrollToItem(row);
-    // Cancel is enabled exactly while a download runs; its "done" re-enables Download.
-    if (!cancel_btn->isEnabled())
+    // A list run keeps Download disabled until it ends; single downloads add to the list.
+    if (!playlist_stop)
         download_btn->setEnabled(true);
 }
 

@@ -1,7 +1,11 @@
 #include "app/app.h"
 
+#include <chrono>
+#include <thread>
+
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QIcon>
 #include <QMessageBox>
@@ -9,6 +13,10 @@
 
 #include "app/app_info.h"
 #include "app/window_icon.h"
+#include "download/download_list_file.h"
+#include "download/download_list_model.h"
+#include "download/download_list_store.h"
+#include "download/download_scheduler.h"
 #include "engine/user_tools.h"
 #include "i18n/catalogue.h"
 #include "i18n/text_pair.h"
@@ -19,6 +27,9 @@ namespace {
 QString default_destination() {
     return QDir::toNativeSeparators(QDir(QDir::homePath()).filePath(QStringLiteral("Downloads")));
 }
+
+// How long closing waits for the engine runs to end.
+constexpr auto CLOSE_GRACE = std::chrono::seconds(2);
 
 constexpr TextPair LANGUAGE_SAVED{"言語設定を保存しました。再起動すると反映されます。",
                                   "Language saved. Restart the application to apply it."};
@@ -43,11 +54,27 @@ App::App(const AppSetup& setup, QWidget* parent)
     setMinimumSize(860, 720);
 
     status_var.set(_tr(QStringLiteral("ready")));
+    downloads = new DownloadListModel(lang, this);
+    scheduler = new DownloadScheduler(
+        *downloads,
+        [this](const DownloadRow& row, const std::shared_ptr<RunControl>& control) {
+            _start_row(row, control);
+        },
+        this);
+    connect(scheduler, &DownloadScheduler::row_started, this, &App::_on_row_started);
+    const QString list_path =
+        QDir(paths.config_dir).filePath(QString::fromLatin1(DOWNLOAD_LIST_FILE_NAME));
+    // The rows of the last run come back as they were; they start with the start-up tasks.
+    LoadedDownloadList loaded = load_download_list(list_path, QDateTime::currentDateTime());
+    downloads->add_rows(std::move(loaded.rows));
+    downloads_store = new DownloadListStore(*downloads, list_path, this);
     app_cfg = _load_app_config();
     _load_settings();
     status_var.set(_tr(QStringLiteral("ready")));
     _apply_window_icon();
     _build_ui();
+    if (!loaded.set_aside.isEmpty())
+        _log(set_aside_log_line(loaded.set_aside));
     _restore_window_state();
     placement_tracked_ = true;
     url_var.observe([this](const QString&) { _on_url_changed(); });
@@ -86,6 +113,7 @@ void App::_change_language() {
 void App::_background_startup_tasks() {
     if (!_validate_tools())
         return;
+    scheduler->start_waiting();
     _update_ytdlp_worker();
     if (counts_as_set(app_cfg["auto_check_updates"]))
         _check_updates_worker(false);
@@ -108,7 +136,14 @@ void App::resizeEvent(QResizeEvent* event) {
         _remember_window_geometry();
 }
 
+// Every engine run ends with the app: its tree is ended by its worker, which is given a moment
+// to do so. The rows keep their states in the list file, the running ones to run again.
 void App::_on_close() {
+    scheduler->end_all();
+    downloads_store->flush();
+    const auto deadline = std::chrono::steady_clock::now() + CLOSE_GRACE;
+    while (!scheduler->all_released() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     _save_settings();
     if (preview_tmp) {
         QDir(*preview_tmp).removeRecursively();

@@ -25,12 +25,19 @@
 #include "i18n/shared_language.h"
 #include "persistence/app_config.h"
 
+class DownloadListModel;
+class DownloadListStore;
+class DownloadListView;
+class DownloadScheduler;
 class PlaylistModel;
+struct DownloadRow;
+struct RunControl;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
+class QTabWidget;
 class QTimer;
 class QPlainTextEdit;
 class QPushButton;
@@ -93,6 +100,8 @@ public:
 
     void _start();
     void _cancel();
+    // Starts the engine run of a row of the download list on a worker.
+    void _start_row(const DownloadRow& row, const std::shared_ptr<RunControl>& control);
     // Whether an analysis has succeeded and its document is still held.
     bool _has_video_info() const;
 
@@ -135,6 +144,10 @@ public:
     AppConfig app_cfg;
     // Set while a list run lasts; Cancel sets the flag it holds.
     std::shared_ptr<std::atomic<bool>> playlist_stop;
+    // The download list, what starts and ends its runs, and its file.
+    DownloadListModel* downloads = nullptr;
+    DownloadScheduler* scheduler = nullptr;
+    DownloadListStore* downloads_store = nullptr;
 
     // Widgets and values that the layout adds.
     QLineEdit* url_entry = nullptr;
@@ -157,6 +170,9 @@ public:
     QPushButton* download_btn = nullptr;
     QPushButton* cancel_btn = nullptr;
     QPlainTextEdit* log = nullptr;
+    // The log and the download list, as two tabs.
+    QTabWidget* log_tabs = nullptr;
+    DownloadListView* downloads_view = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -181,8 +197,6 @@ private:
     void _dispatch(const WorkerMessage& message);
 
     void _handle_log(const WorkerMessage& message);
-    void _handle_progress(const WorkerMessage& message);
-    void _handle_status(const WorkerMessage& message);
     void _handle_analysis(const WorkerMessage& message);
     void _handle_analysis_error(const WorkerMessage& message);
     void _handle_playlist(const WorkerMessage& message);
@@ -192,7 +206,12 @@ private:
     void _handle_playlist_done(const WorkerMessage& message);
     void _handle_thumbnail(const WorkerMessage& message);
     void _handle_thumbnail_error(const WorkerMessage& message);
-    void _handle_done(const WorkerMessage& message);
+    void _handle_row_progress(const WorkerMessage& message);
+    void _handle_row_phase(const WorkerMessage& message);
+    void _handle_row_done(const WorkerMessage& message);
+    void _on_row_started(quint64 id);
+    // Cancel is enabled while anything runs; the focus it had goes back to Download.
+    void _update_cancel();
     void _handle_update_info(const WorkerMessage& message);
     void _handle_update_available(const WorkerMessage& message);
 

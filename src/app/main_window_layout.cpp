@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTextCursor>
 #include <QVBoxLayout>
 
@@ -16,6 +17,7 @@
 #include "app/app_info.h"
 #include "app/format_list.h"
 #include "app/widget_binding.h"
+#include "download/download_list_view.h"
 
 namespace {
 
@@ -232,9 +234,8 @@ void App::_build_ui() {
     bind(status_var, status);
     add_padded(column, status, {14, 0, 14, 6});
 
-    auto* logframe = new QGroupBox(_tr(QStringLiteral("log")));
-    auto* logbody = new QVBoxLayout(logframe);
-    logbody->setContentsMargins(8, 8, 8, 8);
+    // The log and the download list share the place under the status line, each on a tab.
+    log_tabs = new QTabWidget;
     log = new QPlainTextEdit;
     log->setReadOnly(true);
     log->setUndoRedoEnabled(false);
@@ -245,9 +246,18 @@ void App::_build_ui() {
         8 * log->fontMetrics().lineSpacing() +
         2 * (log->frameWidth() + static_cast<int>(log->document()->documentMargin()));
     log->setFixedHeight(eight_lines);
-    name_for_screen_readers(log, nullptr, logframe->title());
-    logbody->addWidget(log);
-    add_padded(column, logframe, {14, 0, 14, 14});
+    name_for_screen_readers(log, nullptr, _tr(QStringLiteral("log")));
+    auto* log_page = new QWidget;
+    auto* log_body = new QVBoxLayout(log_page);
+    log_body->setContentsMargins(8, 8, 8, 8);
+    log_body->addWidget(log);
+    log_tabs->addTab(log_page, _tr(QStringLiteral("log")));
+    downloads_view = new DownloadListView(*downloads, *scheduler, lang.load());
+    downloads_view->layout()->setContentsMargins(8, 8, 8, 8);
+    log_tabs->addTab(downloads_view, _tr(QStringLiteral("downloads")));
+    // The log's height, as its frame had: the format list alone grows with the window.
+    log_tabs->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    add_padded(column, log_tabs, {14, 0, 14, 14});
 
     connect(updates_btn, &QPushButton::clicked, this, [this] { _check_updates(true); });
     connect(licenses_btn, &QPushButton::clicked, this, &App::_show_licenses);
@@ -260,6 +270,7 @@ void App::_build_ui() {
     connect(download_btn, &QPushButton::clicked, this, &App::_start);
     connect(cancel_btn, &QPushButton::clicked, this, &App::_cancel);
     connect(lang_combo, &QComboBox::activated, this, &App::_change_language);
+    connect(downloads_view, &DownloadListView::limit_chosen, this, &App::_save_settings);
 }
 
 // Appending at the end of the document and moving the scroll bar cost the same

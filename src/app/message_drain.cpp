@@ -22,7 +22,7 @@ constexpr qsizetype LOG_BATCH = 2000;
 // Progress and status messages touch no log line, so the lines before them may
 // join the lines after them in one batch without any change a user could see.
 bool leaves_log_alone(const WorkerMessage& message) {
-    return message.kind == "progress" || message.kind == "status" ||
+    return message.kind == "row_progress" || message.kind == "row_phase" ||
            message.kind == "playlist_item" || message.kind == "playlist_progress";
 }
 
@@ -71,14 +71,14 @@ void App::_poll_queue() {
 void App::_dispatch(const WorkerMessage& message) {
     static const std::unordered_map<std::string, Handler> table{
         {"log", &App::_handle_log},
-        {"progress", &App::_handle_progress},
-        {"status", &App::_handle_status},
         {"analysis", &App::_handle_analysis},
         {"analysis_error", &App::_handle_analysis_error},
         {"playlist", &App::_handle_playlist},
         {"thumbnail", &App::_handle_thumbnail},
         {"thumbnail_error", &App::_handle_thumbnail_error},
-        {"done", &App::_handle_done},
+        {"row_progress", &App::_handle_row_progress},
+        {"row_phase", &App::_handle_row_phase},
+        {"row_done", &App::_handle_row_done},
         {"playlist_item", &App::_handle_playlist_item},
         {"playlist_progress", &App::_handle_playlist_progress},
         {"playlist_item_done", &App::_handle_playlist_item_done},

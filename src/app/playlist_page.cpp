@@ -115,7 +115,7 @@ void App::_fill_playlist(std::vector<PlaylistEntry> entries) {
         return;
     playlist_view->setCurrentIndex(playlist_model->index(0, PlaylistModel::place_column));
     playlist_view->scrollToTop();
-    // Cancel is enabled exactly while a download runs; its end re-enables Download.
-    if (!cancel_btn->isEnabled())
+    // A list run keeps Download disabled until it ends; single downloads add to the list.
+    if (!playlist_stop)
         download_btn->setEnabled(true);
 }

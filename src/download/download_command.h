@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "analysis/format_item.h"
+#include "download/download_row.h"
 #include "download/list_quality.h"
 
 // The format's id alone when it carries audio, else merged with the best audio.
@@ -28,6 +29,12 @@ struct DownloadRequest {
 // engine's audio extraction: AAC is copied as it is, any other codec converted to AAC.
 QStringList download_command(const QStringList& common_arguments, const DownloadRequest& request);
 
+// What a row of the download list keeps of a request, with the file name it expects.
+DownloadJob download_job(const DownloadRequest& request, const QString& file_name);
+
+// The command line of a row of the download list: its selector, its kind and its choices.
+QStringList download_command(const QStringList& common_arguments, const DownloadJob& job);
+
 // One video of a list, saved with the list's quality choice.
 struct ListEntryRequest {
     QString url;
@@ -43,3 +50,5 @@ QString output_extension(ListQuality quality);
 // The command line for one video of a list: the options of a single download, with the
 // quality's selector in place of a format's id.
 QStringList download_command(const QStringList& common_arguments, const ListEntryRequest& request);
+
+DownloadJob download_job(const ListEntryRequest& request, const QString& file_name);

@@ -6,7 +6,6 @@
 
 #include "download/progress_line.h"
 #include "engine/child_process.h"
-#include "i18n/catalogue.h"
 
 void DownloadProcessSlot::set(ChildProcess* process) {
     const std::lock_guard lock(mutex_);
@@ -23,6 +22,11 @@ bool DownloadProcessSlot::request_stop() {
         return false;
     process_->request_stop();
     return true;
+}
+
+bool DownloadProcessSlot::holds_process() {
+    const std::lock_guard lock(mutex_);
+    return process_ != nullptr;
 }
 
 namespace {
@@ -60,15 +64,20 @@ DownloadOutcome run_engine_download(const EngineLaunch& launch, DownloadProcessS
     }
 }
 
-void run_download(const EngineLaunch& launch, const SharedLanguage& lang, WorkerQueue& queue,
-                  DownloadProcessSlot& proc, bool audio_only) {
+void run_row(const EngineLaunch& launch, quint64 id, bool audio_only, WorkerQueue& queue,
+             DownloadProcessSlot& proc, const std::atomic<bool>& stop) {
     const auto phase_of = audio_only ? &audio_phase_key : &phase_key;
-    const DownloadOutcome outcome = run_engine_download(launch, proc, [&](const QString& line) {
-        queue.post({"log", line});
-        if (const std::optional<double> percent = progress_percent(line))
-            queue.post({"progress", *percent});
-        if (const std::optional<QString> phase = phase_of(line))
-            queue.post({"status", translate(lang.load(), *phase)});
-    });
-    queue.post({"done", outcome});
+    bool existed = false;
+    const DownloadOutcome outcome = run_engine_download(
+        launch, proc,
+        [&](const QString& line) {
+            queue.post({"log", line});
+            if (std::optional<RowProgress> progress = row_progress(line))
+                queue.post({"row_progress", RowProgressMessage{id, std::move(*progress)}});
+            if (std::optional<QString> phase = phase_of(line))
+                queue.post({"row_phase", RowPhaseMessage{id, std::move(*phase)}});
+            existed = existed || reports_existing_file(line);
+        },
+        &stop);
+    queue.post({"row_done", RowDoneMessage{id, outcome, existed}});
 }

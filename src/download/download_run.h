@@ -8,8 +8,8 @@
 #include <QString>
 
 #include "app/worker_queue.h"
+#include "download/download_row.h"
 #include "engine/engine_copy.h"
-#include "i18n/shared_language.h"
 
 class ChildProcess;
 
@@ -21,13 +21,15 @@ public:
     void clear();
     // Asks the running engine to stop; false when there is none or it has ended.
     bool request_stop();
+    // Whether a run has stored its engine here and not yet let go of it.
+    bool holds_process();
 
 private:
     std::mutex mutex_;
     ChildProcess* process_ = nullptr;
 };
 
-// "done" payload.
+// How an engine run ended.
 struct DownloadOutcome {
     bool success = false;
     QString details;
@@ -44,8 +46,28 @@ DownloadOutcome run_engine_download(const EngineLaunch& launch, DownloadProcessS
                                     const std::function<void(const QString&)>& on_line,
                                     const std::atomic<bool>* stop = nullptr);
 
-// Runs the engine for one download, turning each output line into "log",
-// "progress" and "status" messages and ending with exactly one "done". A run that
-// saves the sound alone (`audio_only`) also reports the audio extraction as a phase.
-void run_download(const EngineLaunch& launch, const SharedLanguage& lang, WorkerQueue& queue,
-                  DownloadProcessSlot& proc, bool audio_only = false);
+// "row_progress": how far the run of a row of the download list has come.
+struct RowProgressMessage {
+    quint64 id = 0;
+    RowProgress progress;
+};
+
+// "row_phase": the catalogue key of the phase the run of a row has reached.
+struct RowPhaseMessage {
+    quint64 id = 0;
+    QString key;
+};
+
+// "row_done": the end of the run of a row; `existed` when the engine kept a file it found.
+struct RowDoneMessage {
+    quint64 id = 0;
+    DownloadOutcome outcome;
+    bool existed = false;
+};
+
+// Runs the engine for the row `id` of the download list: "log" for each output line,
+// "row_progress" and "row_phase" as the engine reports them, and exactly one "row_done" last.
+// Once `stop` is set the engine is ended with everything it started. A run that saves the
+// sound alone (`audio_only`) also reports the audio extraction as a phase.
+void run_row(const EngineLaunch& launch, quint64 id, bool audio_only, WorkerQueue& queue,
+             DownloadProcessSlot& proc, const std::atomic<bool>& stop);

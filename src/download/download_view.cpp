@@ -7,10 +7,13 @@
 #include "app/app.h"
 #include "app/worker_thread.h"
 #include "download/download_command.h"
+#include "download/download_list_model.h"
 #include "download/download_run.h"
+#include "download/download_scheduler.h"
 #include "download/file_name.h"
 #include "i18n/number_text.h"
 #include "i18n/text_pair.h"
+#include "persistence/json_document.h"
 
 namespace {
 
@@ -40,6 +43,15 @@ constexpr TextPair OVERWRITE_BEFORE{"同名のファイルがすでに存在し�
                                     "A file with the same name already exists.\n\n"};
 constexpr TextPair OVERWRITE_AFTER{"\n\n上書きしますか？", "\n\nOverwrite it?"};
 constexpr TextPair DOWNLOAD_FAILED_TITLE{"ダウンロード失敗", "Download failed"};
+
+// What the download list calls the video: its title, else the name of its file.
+QString shown_title(const nlohmann::ordered_json& document, const QString& file_name) {
+    const auto title = document.find("title");
+    return title != document.end() && title->is_string() &&
+                   !title->get_ref<const std::string&>().empty()
+               ? json_text(*title)
+               : file_name;
+}
 
 } // namespace
 
@@ -91,30 +103,51 @@ void App::_start() {
         overwrite = true;
     }
 
-    progress_var.set(0.0);
-    download_btn->setEnabled(false);
-    cancel_btn->setEnabled(true);
-    status_var.set(_tr(QStringLiteral("starting")));
-    if (format->audio_only)
-        _log(QStringLiteral("--- Download started: audio only / %1 / format %2 / %3 ---")
-                 .arg(format->codec, format->format_id, file_name));
-    else
-        _log(QStringLiteral("--- Download started: %1p / %2 / format %3 ---")
-                 .arg(format->height)
-                 .arg(format->codec, format->format_id));
+    DownloadRow row;
+    row.title = shown_title(*video_info, file_name);
+    if (format->audio_only) {
+        row.saved_as = _tr(QStringLiteral("audio_only")) + u" / " + format->codec;
+        row.log_line = QStringLiteral("--- Download started: audio only / %1 / format %2 / %3 ---")
+                           .arg(format->codec, format->format_id, file_name);
+    } else {
+        row.saved_as = QStringLiteral("%1p / %2").arg(format->height).arg(format->codec);
+        row.log_line = QStringLiteral("--- Download started: %1p / %2 / format %3 ---")
+                           .arg(format->height)
+                           .arg(format->codec, format->format_id);
+    }
+    row.job = download_job({url, dest, *format, overwrite, thumb_var.get()}, file_name);
+    // Pressed with the keyboard, Download hands the focus on to Cancel when the run starts at
+    // once; a row that waits leaves it where the next one can be added.
+    const bool focused = download_btn->hasFocus();
+    const quint64 id = downloads->add_row(std::move(row));
+    scheduler->start_waiting();
+    if (focused && scheduler->is_running(id))
+        cancel_btn->setFocus(Qt::TabFocusReason);
+}
 
-    const QStringList command =
-        download_command(_common_ytdlp_args(), {url, dest, *format, overwrite, thumb_var.get()});
-    start_worker([command, language = lang, queue = q, slot = proc, engine = engine_copy,
-                  audio = format->audio_only] {
+void App::_start_row(const DownloadRow& row, const std::shared_ptr<RunControl>& control) {
+    const QStringList command = download_command(_common_ytdlp_args(), row.job);
+    start_worker([command, id = row.id, audio = row.job.audio_only, queue = q, control,
+                  engine = engine_copy] {
         const EngineLaunch launch = engine->launch(command);
-        run_download(launch, language, *queue, *slot, audio);
+        run_row(launch, id, audio, *queue, control->proc, control->stop);
         if (!launch.from_copy)
             engine->prepare();
     });
 }
 
-// A list run ends the video being saved and leaves the rest, also between two videos.
+void App::_on_row_started(quint64 id) {
+    const DownloadRow* row = downloads->find(id);
+    if (!row)
+        return;
+    progress_var.set(0.0);
+    cancel_btn->setEnabled(true);
+    status_var.set(_tr(QStringLiteral("starting")));
+    _log(row->log_line);
+}
+
+// A list run ends the video being saved and leaves the rest, also between two videos. Otherwise
+// Cancel ends the download the progress bar follows, also before its engine has started.
 void App::_cancel() {
     if (playlist_stop) {
         playlist_stop->store(true);
@@ -122,37 +155,61 @@ void App::_cancel() {
         status_var.set(_tr(QStringLiteral("cancelled")));
         return;
     }
-    if (proc->request_stop())
+    if (scheduler->cancel(scheduler->latest_running()))
         status_var.set(_tr(QStringLiteral("cancelled")));
 }
 
-void App::_handle_progress(const WorkerMessage& message) {
-    const auto* percent = message.payload_as<double>();
-    if (!percent)
-        return;
-    progress_var.set(*percent);
-    status_var.set(_tr(QStringLiteral("downloading")) + u' ' + one_decimal(*percent) + u'%');
+void App::_update_cancel() {
+    const bool running = scheduler->running() > 0 || playlist_stop;
+    if (!running && cancel_btn->hasFocus())
+        download_btn->setFocus(Qt::TabFocusReason);
+    cancel_btn->setEnabled(running);
 }
 
-void App::_handle_status(const WorkerMessage& message) {
-    if (const auto* text = message.payload_as<QString>())
-        status_var.set(*text);
+void App::_handle_row_progress(const WorkerMessage& message) {
+    const auto* update = message.payload_as<RowProgressMessage>();
+    if (!update)
+        return;
+    scheduler->run_progress(update->id, update->progress);
+    if (update->id != scheduler->latest_running())
+        return;
+    const double percent = update->progress.percent;
+    progress_var.set(percent);
+    status_var.set(_tr(QStringLiteral("downloading")) + u' ' + one_decimal(percent) + u'%');
 }
 
-void App::_handle_done(const WorkerMessage& message) {
-    const auto* outcome = message.payload_as<DownloadOutcome>();
-    if (!outcome)
+void App::_handle_row_phase(const WorkerMessage& message) {
+    const auto* phase = message.payload_as<RowPhaseMessage>();
+    if (!phase)
         return;
-    download_btn->setEnabled(_has_video_info());
-    cancel_btn->setEnabled(false);
-    if (outcome->success) {
+    scheduler->run_phase(phase->id, phase->key);
+    if (phase->id == scheduler->latest_running())
+        status_var.set(_tr(phase->key));
+}
+
+// The window tells of each download's end as it told of the one download: the status line,
+// the log and, for a failure, the box; the next waiting row starts before the box opens.
+void App::_handle_row_done(const WorkerMessage& message) {
+    const auto* done = message.payload_as<RowDoneMessage>();
+    if (!done || !scheduler->is_running(done->id))
+        return;
+    download_btn->setEnabled(_has_video_info() && !playlist_stop);
+    const DownloadOutcome& outcome = done->outcome;
+    QString explanation;
+    if (outcome.success) {
         progress_var.set(100.0);
         status_var.set(_tr(QStringLiteral("done")));
         _log(QStringLiteral("--- Download complete ---"));
-        return;
+    } else {
+        explanation = _friendly_error(outcome.details);
+        status_var.set(_tr(QStringLiteral("failed")));
+        _log(QStringLiteral("--- Download failed ---"));
     }
-    status_var.set(_tr(QStringLiteral("failed")));
-    _log(QStringLiteral("--- Download failed ---"));
-    QMessageBox::critical(this, in_language(lang.load(), DOWNLOAD_FAILED_TITLE),
-                          _friendly_error(outcome->details));
+    const RowState state = !outcome.success ? RowState::failed
+                           : done->existed  ? RowState::skipped
+                                            : RowState::saved;
+    scheduler->run_ended(done->id, state, explanation);
+    _update_cancel();
+    if (!outcome.success)
+        QMessageBox::critical(this, in_language(lang.load(), DOWNLOAD_FAILED_TITLE), explanation);
 }

@@ -51,8 +51,11 @@ void App::_start_playlist(const QString& dest, const std::vector<PlaylistEntry>&
     }
 
     progress_var.set(0.0);
-    download_btn->setEnabled(false);
     cancel_btn->setEnabled(true);
+    // Download pressed with the keyboard would leave the focus on no control once disabled.
+    if (download_btn->hasFocus())
+        cancel_btn->setFocus(Qt::TabFocusReason);
+    download_btn->setEnabled(false);
     status_var.set(_tr(QStringLiteral("starting")));
     _log(playlist_started_log_line(static_cast<int>(chosen.size()), quality));
 
@@ -106,7 +109,7 @@ void App::_handle_playlist_done(const WorkerMessage& message) {
         return;
     playlist_stop.reset();
     download_btn->setEnabled(_has_video_info());
-    cancel_btn->setEnabled(false);
+    _update_cancel();
     const Language language = lang.load();
     status_var.set(playlist_summary_status(language, *summary));
     _log(playlist_summary_log_line(*summary));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include <QStringList>
 #include <QStringView>
 
 using namespace Qt::StringLiterals;
@@ -74,7 +75,23 @@ bool folded_at(QStringView text, qsizetype at, QLatin1StringView needle) {
     return true;
 }
 
+// The word after `label` in `line`, unless the engine wrote "Unknown" there.
+QString word_after(const QString& line, QLatin1StringView label) {
+    const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+    const auto found = std::find(words.begin(), words.end(), label);
+    if (found == words.end() || found + 1 == words.end() || (found + 1)->startsWith(u"Unknown"))
+        return {};
+    return *(found + 1);
+}
+
 } // namespace
+
+std::optional<RowProgress> row_progress(const QString& line) {
+    const std::optional<double> percent = progress_percent(line);
+    if (!percent)
+        return std::nullopt;
+    return RowProgress{*percent, word_after(line, "at"_L1), word_after(line, "ETA"_L1)};
+}
 
 std::optional<double> progress_percent(const QString& line) {
     if (!line.contains(u"[download]"))

@@ -4,9 +4,16 @@
 
 #include <QString>
 
+#include "download/download_row.h"
+
 // The percentage a "[download]" line reports: the first number directly before
 // "%", with or without a fraction.
 std::optional<double> progress_percent(const QString& line);
+
+// The percentage of a "[download]" line with the speed after "at" and the time left after
+// "ETA", each as the engine writes it and left empty when the line lacks it or the engine
+// does not know it yet ("Unknown").
+std::optional<RowProgress> row_progress(const QString& line);
 
 // The catalogue key of the post-processing phase a line announces ("merging",
 // "embedding" or "remux"), first hit in that order.

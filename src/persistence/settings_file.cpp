@@ -70,6 +70,13 @@ void apply_settings_document(const QByteArray& bytes, SettingsFields& fields) {
         if (const auto choice = quality_from_word(json_text(*quality)))
             fields.playlist_quality = *choice;
     }
+
+    if (const auto parallel = object.find("parallel_downloads");
+        parallel != object.end() && parallel->is_number_integer()) {
+        const auto count = parallel->get<long long>();
+        if (count >= 1 && count <= 4)
+            fields.parallel_downloads = static_cast<int>(count);
+    }
 }
 
 QByteArray settings_document(const SettingsFields& fields, const QString& window_state,
@@ -85,6 +92,7 @@ QByteArray settings_document(const SettingsFields& fields, const QString& window
         {"update_later_version", to_utf8(fields.update_later_version)},
         {"update_later_date", to_utf8(fields.update_later_date)},
         {"playlist_quality", to_utf8(quality_word(fields.playlist_quality))},
+        {"parallel_downloads", fields.parallel_downloads},
     };
     QByteArray text = QByteArray::fromStdString(
         document.dump(2, ' ', false, ordered_json::error_handler_t::replace));

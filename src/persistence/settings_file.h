@@ -19,6 +19,8 @@ struct SettingsFields {
     QString update_later_version;
     QString update_later_date;
     ListQuality playlist_quality = ListQuality::best;
+    // How many downloads of the list run at once, 1 to 4.
+    int parallel_downloads = 1;
 
     bool operator==(const SettingsFields&) const = default;
 };
@@ -27,7 +29,8 @@ struct SettingsFields {
 // that is not a JSON object, or not readable at all, changes nothing.
 void apply_settings_document(const QByteArray& bytes, SettingsFields& fields);
 
-// The nine members in their fixed order, then the quality choice for lists, with the
+// The nine members in their fixed order, then the quality choice for lists and how many
+// downloads run at once, with the
 // state and geometry chosen at this save: two-space indentation, non-ASCII written as
 // itself, the platform's line breaks and none after the closing brace.
 QByteArray settings_document(const SettingsFields& fields, const QString& window_state,

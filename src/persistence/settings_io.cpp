@@ -1,6 +1,7 @@
 #include <QDir>
 
 #include "app/app.h"
+#include "download/download_scheduler.h"
 #include "persistence/file_io.h"
 #include "persistence/settings_file.h"
 #include "persistence/window_geometry.h"
@@ -16,7 +17,7 @@ void App::_load_settings() {
     SettingsFields fields{dest_var.get(),       thumb_var.get(),        cookie_var.get(),
                           lang.load(),          saved_window_state,     saved_window_geometry,
                           last_normal_geometry, skipped_update_version, update_later_version,
-                          update_later_date,    playlist_quality};
+                          update_later_date,    playlist_quality,       scheduler->limit()};
     apply_settings_document(*bytes, fields);
     dest_var.set(fields.destination);
     thumb_var.set(fields.embed_thumbnail);
@@ -29,6 +30,7 @@ void App::_load_settings() {
     update_later_version = fields.update_later_version;
     update_later_date = fields.update_later_date;
     playlist_quality = fields.playlist_quality;
+    scheduler->set_limit(fields.parallel_downloads);
 }
 
 // A failed save stays silent: the fields in memory are written again at the next save.
@@ -46,7 +48,7 @@ void App::_save_settings() {
     const SettingsFields fields{dest_var.get(),       thumb_var.get(),        cookie_var.get(),
                                 lang.load(),          saved_window_state,     saved_window_geometry,
                                 last_normal_geometry, skipped_update_version, update_later_version,
-                                update_later_date,    playlist_quality};
+                                update_later_date,    playlist_quality,       scheduler->limit()};
     // The user's configuration folder of the installed layout is made at the first save.
     QDir().mkpath(paths.config_dir);
     replace_file(paths.config_path, settings_document(fields, state, geometry));

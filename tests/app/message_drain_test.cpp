@@ -9,6 +9,7 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include "download/playlist_run.h"
 #include "support/app_fixture.h"
 
 namespace {
@@ -88,14 +89,14 @@ TEST(MessageDrain, BatchedLinesKeepTheirLineBreaksAndOrder) {
     ScratchAppDir dir;
     const auto app = make_app(dir);
     app->q->post(log_message(QStringLiteral("ERROR: first\nsecond line")));
-    app->q->post({"progress", 12.5});
+    app->q->post({"playlist_item", PlaylistItemStarted{2, 3, QStringLiteral("Clip")}});
     app->q->post(log_message(QString()));
-    app->q->post({"status", QStringLiteral("Merging video and audio…")});
+    app->q->post({"playlist_progress", 12.5});
     app->q->post(log_message(QStringLiteral("last")));
     ASSERT_TRUE(wait_until([&] { return app->log->toPlainText().endsWith(u"last\n"); }));
     EXPECT_EQ(app->log->toPlainText(), u"ERROR: first\nsecond line\n\nlast\n");
     EXPECT_EQ(app->progress_var.get(), 12.5);
-    EXPECT_EQ(app->status_var.get(), u"Merging video and audio…");
+    EXPECT_EQ(app->status_var.get(), u"2 of 3: Clip");
 }
 
 // A message whose handler may show a box sees every line posted before it already shown.
@@ -133,7 +134,7 @@ TEST(MessageDrain, ABurstIsShownInSlicesWholeAndInOrder) {
     std::thread worker([&app] {
         for (int i = 0; i < LINES; ++i) {
             app->q->post(log_message(QStringLiteral("[download] line %1").arg(i)));
-            app->q->post({"progress", i / 1000.0});
+            app->q->post({"playlist_progress", i / 1000.0});
         }
     });
     worker.join();

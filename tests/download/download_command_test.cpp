@@ -158,3 +158,27 @@ TEST(DownloadCommand, ListVideoTakesTheQualitysSelector) {
     EXPECT_EQ(sound.last(), u"https://x/v2");
     EXPECT_EQ(output_extension(ListQuality::audio_m4a), u"m4a");
 }
+
+// A row of the download list keeps what its command line is made of.
+TEST(DownloadCommand, ARowsJobKeepsTheRequestsChoices) {
+    const DownloadRequest single{"https://x/v", "/dl", format("248", QStringLiteral("none")), true,
+                                 false};
+    const DownloadJob job = download_job(single, QStringLiteral("Clip.mp4"));
+    EXPECT_EQ(job.url, u"https://x/v");
+    EXPECT_EQ(job.selector, u"248+bestaudio/best");
+    EXPECT_FALSE(job.audio_only);
+    EXPECT_EQ(job.dest, u"/dl");
+    EXPECT_EQ(job.file_name, u"Clip.mp4");
+    EXPECT_TRUE(job.overwrite);
+    EXPECT_FALSE(job.embed_thumbnail);
+
+    const ListEntryRequest video{"https://x/v2", "/music", ListQuality::audio_m4a, false, true};
+    const DownloadJob sound = download_job(video, QStringLiteral("Song.m4a"));
+    EXPECT_EQ(sound.url, u"https://x/v2");
+    EXPECT_EQ(sound.selector, quality_selector(ListQuality::audio_m4a));
+    EXPECT_TRUE(sound.audio_only);
+    EXPECT_EQ(sound.dest, u"/music");
+    EXPECT_EQ(sound.file_name, u"Song.m4a");
+    EXPECT_FALSE(sound.overwrite);
+    EXPECT_TRUE(sound.embed_thumbnail);
+}

@@ -107,7 +107,8 @@ protected:
 TEST_F(DownloadFlow, SavesTheChosenFormatAsMp4WithMetadataAndCover) {
     analyse("ok");
     app->download_btn->click();
-    EXPECT_FALSE(app->download_btn->isEnabled());
+    // Download stays available for the next video, which would wait its turn.
+    EXPECT_TRUE(app->download_btn->isEnabled());
     EXPECT_TRUE(app->cancel_btn->isEnabled());
     ASSERT_TRUE(finished());
     const QString log = app->log->toPlainText();

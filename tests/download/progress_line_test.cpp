@@ -28,6 +28,29 @@ TEST(ProgressLine, PercentOfDownloadLines) {
         EXPECT_EQ(progress_percent(QString::fromUtf8(c.line)), c.percent) << c.line;
 }
 
+TEST(ProgressLine, SpeedAndTimeLeftAsTheEngineWritesThem) {
+    struct Case {
+        const char* line;
+        double percent;
+        const char* speed;
+        const char* eta;
+    };
+    const Case cases[] = {
+        {"[download]  45.3% of   10.00MiB at    1.20MiB/s ETA 00:05", 45.3, "1.20MiB/s", "00:05"},
+        {"[download]   0.0% of ~  1.00GiB at  Unknown B/s ETA Unknown (frag 0/9)", 0.0, "", ""},
+        {"[download] 100% of   10.00MiB in 00:00:02 at 4.87MiB/s", 100.0, "4.87MiB/s", ""},
+        {"[download]  12.0%", 12.0, "", ""},
+    };
+    for (const Case& c : cases) {
+        const std::optional<RowProgress> progress = row_progress(QString::fromLatin1(c.line));
+        ASSERT_TRUE(progress) << c.line;
+        EXPECT_DOUBLE_EQ(progress->percent, c.percent) << c.line;
+        EXPECT_EQ(progress->speed, QString::fromLatin1(c.speed)) << c.line;
+        EXPECT_EQ(progress->eta, QString::fromLatin1(c.eta)) << c.line;
+    }
+    EXPECT_FALSE(row_progress(QStringLiteral("[Merger] Merging formats into \"a.mp4\"")));
+}
+
 TEST(ProgressLine, PhasesFirstHitWins) {
     struct Case {
         const char* line;

@@ -3,12 +3,13 @@
 #include "i18n/catalogue.h"
 #include "support/qt_printers.h"
 
-// The forty-six texts of the window, three for saving the sound alone and sixteen for lists.
-TEST(Catalogue, BothTablesHoldTheSameSixtyFiveKeys) {
+// The forty-six texts of the window, three for saving the sound alone, sixteen for lists and
+// seventeen for the download list.
+TEST(Catalogue, BothTablesHoldTheSameEightyTwoKeys) {
     const auto& ja = I18N().value(QStringLiteral("ja"));
     const auto& en = I18N().value(QStringLiteral("en"));
-    EXPECT_EQ(ja.size(), 65);
-    EXPECT_EQ(en.size(), 65);
+    EXPECT_EQ(ja.size(), 82);
+    EXPECT_EQ(en.size(), 82);
     for (auto it = ja.cbegin(); it != ja.cend(); ++it)
         EXPECT_TRUE(en.contains(it.key())) << it.key().toStdString();
 }
@@ -44,6 +45,18 @@ TEST(Catalogue, LooksUpTextsExactlyAsWritten) {
         {"ja", "video_count", "動画数: "},
         {"en", "analysis_done_playlist", "Analysis complete: {count} videos"},
         {"ja", "analysis_done_playlist", "解析完了：{count}本の動画"},
+        {"en", "downloads", "Downloads"},
+        {"ja", "downloads", "ダウンロード一覧"},
+        {"en", "clear_finished", "Clear Finished"},
+        {"ja", "clear_finished", "終了分を消去"},
+        {"en", "at_once", "At once"},
+        {"ja", "at_once", "同時ダウンロード数"},
+        {"en", "saved_as", "Saved as"},
+        {"ja", "saved_as", "保存形式"},
+        {"en", "eta_left", "{eta} left"},
+        {"ja", "eta_left", "残り{eta}"},
+        {"en", "skipped_exists", "Skipped (file exists)"},
+        {"ja", "skipped_exists", "スキップ（同名ファイルあり）"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(translate(QString::fromLatin1(c.code), QString::fromLatin1(c.key)),

@@ -148,6 +148,22 @@ TEST(SettingsFile, EachMemberByItsOwnRule) {
         {R"({"playlist_quality": 720})",
          [](F&) {
          }},
+        {R"({"parallel_downloads": 3})",
+         [](F& f) {
+             f.parallel_downloads = 3;
+         }},
+        {R"({"parallel_downloads": 5})",
+         [](F&) {
+         }},
+        {R"({"parallel_downloads": 0})",
+         [](F&) {
+         }},
+        {R"({"parallel_downloads": "2"})",
+         [](F&) {
+         }},
+        {R"({"parallel_downloads": 2.5})",
+         [](F&) {
+         }},
         {R"({"unknown": 1, "language": "en", "cookie_browser": "Opera"})",
          [](F& f) {
              f.language = Language::en;
@@ -167,6 +183,7 @@ TEST(SettingsFile, WrittenFormIsExact) {
     fields.embed_thumbnail = false;
     fields.update_later_version = QStringLiteral("v0.7.0");
     fields.playlist_quality = ListQuality::up_to_480p;
+    fields.parallel_downloads = 2;
     QByteArray expected =
         QByteArrayLiteral("{\n"
                           "  \"destination\": \"C:\\\\Users\\\\太郎\\\\\\\"q\\\"\",\n"
@@ -178,7 +195,8 @@ TEST(SettingsFile, WrittenFormIsExact) {
                           "  \"skipped_update_version\": \"\",\n"
                           "  \"update_later_version\": \"v0.7.0\",\n"
                           "  \"update_later_date\": \"\",\n"
-                          "  \"playlist_quality\": \"up_to_480p\"\n"
+                          "  \"playlist_quality\": \"up_to_480p\",\n"
+                          "  \"parallel_downloads\": 2\n"
                           "}");
 #ifdef _WIN32
     expected.replace("\n", "\r\n");
@@ -201,6 +219,7 @@ TEST(SettingsFile, WhatIsWrittenReadsBackTheSame) {
     written.language = Language::en;
     written.skipped_update_version = QStringLiteral("v9");
     written.playlist_quality = ListQuality::audio_m4a;
+    written.parallel_downloads = 4;
     SettingsFields read = defaults();
     read.language = Language::ja;
     apply_settings_document(
@@ -224,4 +243,5 @@ TEST(SettingsFile, AFileWithoutTheListQualityLoadsAsBefore) {
     expected.saved_window_geometry = expected.last_normal_geometry = QStringLiteral("900x800+5+6");
     EXPECT_TRUE(loaded(document) == expected);
     EXPECT_EQ(loaded(document).playlist_quality, ListQuality::best);
+    EXPECT_EQ(loaded(document).parallel_downloads, 1);
 }

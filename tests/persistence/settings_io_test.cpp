@@ -53,10 +53,11 @@ TEST(SettingsIo, FirstStartUsesDefaultsAndCloseWritesAllNineMembers) {
     const auto saved = saved_settings(dir);
     ASSERT_TRUE(saved.is_object());
     EXPECT_EQ(member_names(saved),
-              (std::vector<std::string>{"destination", "embed_thumbnail", "cookie_browser",
-                                        "language", "window_state", "window_geometry",
-                                        "skipped_update_version", "update_later_version",
-                                        "update_later_date", "playlist_quality"}));
+              (std::vector<std::string>{
+                  "destination", "embed_thumbnail", "cookie_browser", "language", "window_state",
+                  "window_geometry", "skipped_update_version", "update_later_version",
+                  "update_later_date", "playlist_quality", "parallel_downloads"}));
+    EXPECT_EQ(saved["parallel_downloads"], 1);
     EXPECT_EQ(saved["playlist_quality"], "best");
     EXPECT_EQ(saved["language"], "en");
     EXPECT_EQ(saved["cookie_browser"], "Firefox");

@@ -1,0 +1,151 @@
+#include "download/download_list_file.h"
+
+#include <unordered_set>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "persistence/file_io.h"
+#include "persistence/json_document.h"
+
+using nlohmann::ordered_json;
+
+namespace {
+
+constexpr int FORMAT_VERSION = 1;
+
+ordered_json row_object(const DownloadRow& row) {
+    const RowState state = row.state == RowState::running ? RowState::queued : row.state;
+    return ordered_json{{"id", row.id},
+                        {"group", row.group},
+                        {"title", to_utf8(row.title)},
+                        {"saved_as", to_utf8(row.saved_as)},
+                        {"log_line", to_utf8(row.log_line)},
+                        {"url", to_utf8(row.job.url)},
+                        {"selector", to_utf8(row.job.selector)},
+                        {"audio_only", row.job.audio_only},
+                        {"dest", to_utf8(row.job.dest)},
+                        {"file_name", to_utf8(row.job.file_name)},
+                        {"overwrite", row.job.overwrite},
+                        {"embed_thumbnail", row.job.embed_thumbnail},
+                        {"state", to_utf8(state_word(state))},
+                        {"error", to_utf8(row.error)}};
+}
+
+std::optional<QString> text_member(const ordered_json& object, const char* name) {
+    const auto found = object.find(name);
+    if (found == object.end() || !found->is_string())
+        return std::nullopt;
+    return json_text(*found);
+}
+
+std::optional<bool> flag_member(const ordered_json& object, const char* name) {
+    const auto found = object.find(name);
+    if (found == object.end() || !found->is_boolean())
+        return std::nullopt;
+    return found->get<bool>();
+}
+
+std::optional<quint64> number_member(const ordered_json& object, const char* name) {
+    const auto found = object.find(name);
+    if (found == object.end() || !found->is_number_unsigned())
+        return std::nullopt;
+    return found->get<quint64>();
+}
+
+std::optional<DownloadRow> row_from_object(const ordered_json& object) {
+    if (!object.is_object())
+        return std::nullopt;
+    const auto id = number_member(object, "id");
+    const auto group = number_member(object, "group");
+    const auto title = text_member(object, "title");
+    const auto saved_as = text_member(object, "saved_as");
+    const auto log_line = text_member(object, "log_line");
+    const auto url = text_member(object, "url");
+    const auto selector = text_member(object, "selector");
+    const auto audio_only = flag_member(object, "audio_only");
+    const auto dest = text_member(object, "dest");
+    const auto file_name = text_member(object, "file_name");
+    const auto overwrite = flag_member(object, "overwrite");
+    const auto embed_thumbnail = flag_member(object, "embed_thumbnail");
+    const auto state_text = text_member(object, "state");
+    const auto error = text_member(object, "error");
+    if (!id || *id == 0 || !group || !title || !saved_as || !log_line || !url || url->isEmpty() ||
+        !selector || selector->isEmpty() || !audio_only || !dest || dest->isEmpty() || !file_name ||
+        !overwrite || !embed_thumbnail || !state_text || !error)
+        return std::nullopt;
+    const std::optional<RowState> state = state_from_word(*state_text);
+    if (!state)
+        return std::nullopt;
+    DownloadRow row;
+    row.id = *id;
+    row.group = *group;
+    row.title = *title;
+    row.saved_as = *saved_as;
+    row.log_line = *log_line;
+    row.job = {*url, *selector, *audio_only, *dest, *file_name, *overwrite, *embed_thumbnail};
+    row.state = *state == RowState::running ? RowState::queued : *state;
+    row.error = row.state == RowState::failed ? *error : QString();
+    return row;
+}
+
+// A name in `folder` that no file has yet.
+QString free_name(const QDir& folder, const QString& stem) {
+    QString name = stem + u".json";
+    for (int more = 2; QFileInfo::exists(folder.filePath(name)); ++more)
+        name = stem + u'-' + QString::number(more) + u".json";
+    return name;
+}
+
+} // namespace
+
+QByteArray download_list_document(const std::vector<DownloadRow>& rows) {
+    ordered_json list = ordered_json::array();
+    for (const DownloadRow& row : rows)
+        if (row.state != RowState::saved && row.state != RowState::skipped)
+            list.push_back(row_object(row));
+    const ordered_json document{{"version", FORMAT_VERSION}, {"rows", std::move(list)}};
+    return QByteArray::fromStdString(document.dump(1));
+}
+
+std::optional<std::vector<DownloadRow>> rows_from_document(const QByteArray& bytes) {
+    const std::optional<ordered_json> document = parse_json_document(bytes);
+    if (!document || !document->is_object())
+        return std::nullopt;
+    const auto version = document->find("version");
+    const auto list = document->find("rows");
+    if (version == document->end() || *version != FORMAT_VERSION || list == document->end() ||
+        !list->is_array())
+        return std::nullopt;
+    std::vector<DownloadRow> rows;
+    rows.reserve(list->size());
+    std::unordered_set<quint64> ids;
+    for (const ordered_json& object : *list) {
+        std::optional<DownloadRow> row = row_from_object(object);
+        if (!row || !ids.insert(row->id).second)
+            return std::nullopt;
+        rows.push_back(std::move(*row));
+    }
+    return rows;
+}
+
+LoadedDownloadList load_download_list(const QString& path, const QDateTime& now) {
+    const std::optional<QByteArray> bytes = read_whole_file(path);
+    if (!bytes)
+        return {};
+    if (std::optional<std::vector<DownloadRow>> rows = rows_from_document(*bytes))
+        return {std::move(*rows), {}};
+    const QFileInfo file(path);
+    const QString name =
+        free_name(file.dir(), u"downloads.damaged-" + now.toString(u"yyyyMMdd-HHmmss"));
+    if (!QFile::rename(path, file.dir().filePath(name)))
+        return {};
+    return {{}, name};
+}
+
+QString set_aside_log_line(const QString& name) {
+    return QStringLiteral("[Download list] The list file was damaged; it was set aside as %1 "
+                          "and the list starts empty.")
+        .arg(name);
+}

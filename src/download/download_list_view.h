@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QWidget>
+
+#include "i18n/language.h"
+
+class DownloadListModel;
+class DownloadScheduler;
+class QPushButton;
+class QSpinBox;
+class QTreeView;
+
+// The download list as the window shows it: its rows, and the actions on the selected row
+// (stop, retry, remove, open its folder, move it up or down), clearing the finished rows and
+// the number of downloads at once. Delete removes the selected finished row, Enter opens its
+// folder. It acts on the list and its scheduler and knows nothing of the window around it.
+class DownloadListView final : public QWidget {
+    Q_OBJECT
+
+public:
+    DownloadListView(DownloadListModel& model, DownloadScheduler& scheduler, Language language,
+                     QWidget* parent = nullptr);
+
+    // No taller than it needs to be to show its buttons and a row or two: the window decides
+    // how much more it gets.
+    QSize sizeHint() const override;
+
+    QTreeView* view() const { return view_; }
+    // Selects the row and gives the list the focus.
+    void focus_row(quint64 id);
+
+    QPushButton* stop_button() const { return stop_; }
+    QPushButton* retry_button() const { return retry_; }
+    QPushButton* remove_button() const { return remove_; }
+    QPushButton* clear_button() const { return clear_; }
+    QPushButton* folder_button() const { return folder_; }
+    QPushButton* up_button() const { return up_; }
+    QPushButton* down_button() const { return down_; }
+    QSpinBox* limit_box() const { return limit_; }
+
+signals:
+    // The user chose how many downloads run at once.
+    void limit_chosen(int limit);
+
+private:
+    // The id of the selected row, or 0.
+    quint64 _selected() const;
+    void _update_buttons();
+    void _remove();
+    void _open_folder();
+    void _move(int step);
+
+    DownloadListModel& model_;
+    DownloadScheduler& scheduler_;
+    QTreeView* view_ = nullptr;
+    QPushButton* stop_ = nullptr;
+    QPushButton* retry_ = nullptr;
+    QPushButton* remove_ = nullptr;
+    QPushButton* clear_ = nullptr;
+    QPushButton* folder_ = nullptr;
+    QPushButton* up_ = nullptr;
+    QPushButton* down_ = nullptr;
+    QSpinBox* limit_ = nullptr;
+};

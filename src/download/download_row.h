@@ -1,0 +1,59 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+// Where a row of the download list stands.
+enum class RowState { queued, running, saved, failed, cancelled, skipped };
+
+// Ended one way or another: such a row may be removed, and only a failed or cancelled one run
+// again.
+bool is_finished(RowState state);
+
+// The word the list file stores, such as "queued".
+QString state_word(RowState state);
+std::optional<RowState> state_from_word(const QString& word);
+
+// Everything an engine run of one row needs, kept so that the row can run again after a
+// restart. The cookie choice and the language are the window's at each start.
+struct DownloadJob {
+    QString url;
+    // The engine's format selector.
+    QString selector;
+    // Saved as the sound alone (M4A) rather than a video (MP4).
+    bool audio_only = false;
+    QString dest;
+    // The name the file is expected to get, as the list shows it.
+    QString file_name;
+    bool overwrite = false;
+    bool embed_thumbnail = true;
+};
+
+// How far a running row has come, as the engine's last progress line says.
+struct RowProgress {
+    double percent = 0.0;
+    // The engine's own words, such as "1.20MiB/s" and "00:05"; empty when it gave none.
+    QString speed;
+    QString eta;
+};
+
+struct DownloadRow {
+    // Unique in the list, given by the list when 0.
+    quint64 id = 0;
+    QString title;
+    // The format or the quality, as the list shows it.
+    QString saved_as;
+    // The line the log shows when its run starts.
+    QString log_line;
+    DownloadJob job;
+    // The rows of one playlist share a group; a single video has none (0).
+    quint64 group = 0;
+    RowState state = RowState::queued;
+    // While it runs: its progress once the engine reports any, and the catalogue key of the
+    // phase it has reached after the transfer.
+    std::optional<RowProgress> progress;
+    QString phase_key;
+    // A failure's explanation in the user's words.
+    QString error;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include <QByteArray>
+#include <QString>
+
+// Replaces one file from a thread of its own, so that the caller never waits on the disk. Only
+// the latest content counts: content handed over while a write is under way replaces whatever
+// was still waiting. Every write is an atomic replace (see replace_file).
+class BackgroundFileWriter final {
+public:
+    explicit BackgroundFileWriter(QString path);
+    // Writes what is still waiting, then ends the thread.
+    ~BackgroundFileWriter();
+    BackgroundFileWriter(const BackgroundFileWriter&) = delete;
+    BackgroundFileWriter& operator=(const BackgroundFileWriter&) = delete;
+
+    void write(QByteArray content);
+    // Returns once everything handed over is on disk.
+    void wait_until_written();
+
+private:
+    void _run();
+
+    const QString path_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::optional<QByteArray> waiting_;
+    bool writing_ = false;
+    bool ending_ = false;
+    std::thread thread_;
+};

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "download/download_list_file.h"
+#include "download/download_list_store.h"
+#include "support/files.h"
+#include "support/qt_printers.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+DownloadRow row(const QString& title, RowState state, quint64 id = 1) {
+    DownloadRow made;
+    made.id = id;
+    made.title = title;
+    made.saved_as = u"Audio only (M4A)"_s;
+    made.log_line = u"--- Download started: audio only ---"_s;
+    made.job = {u"https://site.test/"_s + title,
+                u"bestaudio[acodec^=mp4a]/bestaudio"_s,
+                true,
+                u"/home/user/Downloads/日本語"_s,
+                title + u".m4a"_s,
+                true,
+                false};
+    made.group = 3;
+    made.state = state;
+    return made;
+}
+
+QStringList described(const std::vector<DownloadRow>& rows) {
+    QStringList lines;
+    for (const DownloadRow& made : rows)
+        lines << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+                         .arg(made.id)
+                         .arg(made.group)
+                         .arg(made.title, made.saved_as, made.job.url, made.job.selector,
+                              made.job.dest, made.job.file_name, state_word(made.state)) +
+                     QStringLiteral(" audio=%1 overwrite=%2 thumbnail=%3 error=%4 log=%5")
+                         .arg(made.job.audio_only)
+                         .arg(made.job.overwrite)
+                         .arg(made.job.embed_thumbnail)
+                         .arg(made.error, made.log_line);
+    return lines;
+}
+
+} // namespace
+
+// Saved and skipped rows are done and not kept; a running row comes back queued, so that it
+// runs again.
+TEST(DownloadListFile, KeepsEveryRowNotDoneWithWhatItNeedsToRunAgain) {
+    std::vector<DownloadRow> rows{
+        row(u"Queued"_s, RowState::queued),       row(u"Running"_s, RowState::running),
+        row(u"Saved"_s, RowState::saved),         row(u"Failed"_s, RowState::failed),
+        row(u"Cancelled"_s, RowState::cancelled), row(u"Skipped"_s, RowState::skipped)};
+    for (std::size_t at = 0; at < rows.size(); ++at)
+        rows[at].id = 10 + at;
+    rows[1].progress = RowProgress{40.0, u"1.00MiB/s"_s, u"00:02"_s};
+    rows[3].error = u"The video is private."_s;
+    const std::optional<std::vector<DownloadRow>> back =
+        rows_from_document(download_list_document(rows));
+    ASSERT_TRUE(back);
+    std::vector<DownloadRow> expected{rows[0], rows[1], rows[3], rows[4]};
+    expected[1].state = RowState::queued;
+    EXPECT_EQ(described(*back), described(expected));
+    EXPECT_FALSE((*back)[1].progress);
+}
+
+TEST(DownloadListFile, ADamagedDocumentGivesNothing) {
+    const QByteArray good = download_list_document({row(u"A"_s, RowState::queued)});
+    ASSERT_TRUE(rows_from_document(good));
+    const QByteArray damaged[] = {
+        "",
+        "{\"version\": 1, \"rows\": [",
+        "[]",
+        "{\"rows\": []}",
+        "{\"version\": 2, \"rows\": []}",
+        "{\"version\": 1, \"rows\": {}}",
+        "{\"version\": 1, \"rows\": [1]}",
+        QByteArray(good).replace("\"queued\"", "\"sleeping\""),
+        QByteArray(good).replace("\"url\": \"https://site.test/A\"", "\"url\": \"\""),
+        QByteArray(good).replace("\"selector\"", "\"chooser\""),
+        QByteArray(good).replace("\"audio_only\": true", "\"audio_only\": 1"),
+        QByteArray(good).replace("\"id\": 1", "\"id\": -1"),
+        QByteArray(good).replace("\"id\": 1", "\"id\": 0"),
+        "\xef\xbb\xbf" + good,
+    };
+    for (const QByteArray& bytes : damaged)
+        EXPECT_FALSE(rows_from_document(bytes)) << bytes.toStdString();
+
+    // Two rows with one id could not be told apart.
+    EXPECT_FALSE(rows_from_document(download_list_document(
+        {row(u"A"_s, RowState::queued, 4), row(u"B"_s, RowState::queued, 4)})));
+}
+
+TEST(DownloadListFile, ADamagedFileIsSetAsideAndTheSettingsAreLeftAlone) {
+    QTemporaryDir folder;
+    const QDir dir(folder.path());
+    const QString path = dir.filePath(u"downloads.json"_s);
+    const QDateTime now(QDate(2026, 12, 15), QTime(12, 30, 5));
+    write_file(dir.filePath(u"settings.json"_s), "{\"language\": \"ja\"}");
+
+    EXPECT_TRUE(load_download_list(path, now).rows.empty());
+    EXPECT_TRUE(load_download_list(path, now).set_aside.isEmpty());
+
+    for (const QString& expected : {u"downloads.damaged-20261215-123005.json"_s,
+                                    u"downloads.damaged-20261215-123005-2.json"_s}) {
+        write_file(path, "{\"version\": 1, \"rows\": [");
+        const LoadedDownloadList loaded = load_download_list(path, now);
+        EXPECT_TRUE(loaded.rows.empty());
+        EXPECT_EQ(loaded.set_aside, expected);
+        EXPECT_FALSE(QFileInfo::exists(path));
+        EXPECT_EQ(read_file(dir.filePath(expected)), "{\"version\": 1, \"rows\": [");
+    }
+    EXPECT_EQ(read_file(dir.filePath(u"settings.json"_s)), "{\"language\": \"ja\"}");
+    EXPECT_EQ(set_aside_log_line(u"downloads.damaged-20261215-123005.json"_s),
+              u"[Download list] The list file was damaged; it was set aside as "
+              u"downloads.damaged-20261215-123005.json and the list starts empty.");
+
+    const DownloadRow kept = row(u"A"_s, RowState::failed);
+    write_file(path, download_list_document({kept}));
+    const LoadedDownloadList loaded = load_download_list(path, now);
+    EXPECT_TRUE(loaded.set_aside.isEmpty());
+    EXPECT_EQ(described(loaded.rows), described({kept}));
+}
+
+// Each change reaches the file without anyone asking; the file read back is the list.
+TEST(DownloadListStore, WritesTheFileAfterEveryChange) {
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath(u"downloads.json"_s);
+    DownloadListModel model{SharedLanguage(Language::en)};
+    DownloadListStore store(model, path);
+    const auto file_rows = [&path] {
+        const std::optional<std::vector<DownloadRow>> rows = rows_from_document(read_file(path));
+        return rows ? described(*rows) : QStringList{u"damaged"_s};
+    };
+    const auto file_shows = [&](const std::vector<DownloadRow>& rows) {
+        return QTest::qWaitFor([&] { return file_rows() == described(rows); }, 5000);
+    };
+
+    const quint64 a = model.add_row(row(u"A"_s, RowState::queued, 0));
+    const quint64 b = model.add_row(row(u"B"_s, RowState::queued, 0));
+    EXPECT_TRUE(file_shows(model.rows())) << file_rows().join(u'\n').toStdString();
+    model.set_state(a, RowState::failed, u"Gone."_s);
+    EXPECT_TRUE(file_shows(model.rows())) << file_rows().join(u'\n').toStdString();
+    model.move(b, -1);
+    EXPECT_TRUE(file_shows(model.rows())) << file_rows().join(u'\n').toStdString();
+    model.set_state(b, RowState::saved);
+    model.set_state(a, RowState::cancelled);
+    store.flush();
+    EXPECT_EQ(file_rows(), described({*model.find(a)}));
+    model.remove(a);
+    store.flush();
+    EXPECT_EQ(file_rows(), QStringList());
+}

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
+
+#include "download/download_list_model.h"
+#include "download/download_list_view.h"
+#include "download/download_scheduler.h"
+#include "support/app_fixture.h"
+#include "support/box_watcher.h"
+#include "support/processes.h"
+#include "support/real_engine_app.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The engines saving into `folder`: their command lines name it after "--paths" (ffmpeg's,
+// which name it too, are no engines). A child the engine has forked and not yet turned into
+// another program carries the engine's command line too, and is not counted.
+int engines_in(const QString& folder) {
+    QList<qint64> engines;
+    QList<qint64> parents;
+    for (const qint64 pid : processes_naming(folder)) {
+        const QByteArray command = read_file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!command.split('\0').contains("--paths"))
+            continue;
+        const QByteArray stat = read_file(QStringLiteral("/proc/%1/stat").arg(pid));
+        // After the command's name in brackets: the state, then the parent's id.
+        engines << pid;
+        parents << stat.mid(stat.lastIndexOf(')') + 2).split(' ').value(1).toLongLong();
+    }
+    int count = 0;
+    for (const qint64 parent : parents)
+        count += engines.contains(parent) ? 0 : 1;
+    return count;
+}
+
+class DownloadListFlow : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.running()) << server.error().toStdString();
+        ASSERT_TRUE(prepare_real_engine(dir, destination.path()));
+        app = make_app(dir, "en_US");
+        QObject::connect(app->scheduler, &DownloadScheduler::row_started,
+                         [this](quint64 id) { started << app->downloads->find(id)->title; });
+        QObject::connect(app->scheduler, &DownloadScheduler::row_ended,
+                         [this](quint64 id) { ended << app->downloads->find(id)->title; });
+        // Counts the engines now and then while the test runs.
+        sampler.setInterval(50);
+        QObject::connect(&sampler, &QTimer::timeout, [this] {
+            most_engines = std::max(most_engines, engines_in(destination.path()));
+        });
+        sampler.start();
+    }
+
+    // Analyses the video and presses Download, for its sound alone when `sound`: a slow
+    // video's sound trickles in for forty seconds, its picture for as long again.
+    void add(const char* id, bool sound = false) {
+        const int before = app->analysis_serial;
+        app->url_var.set(server.watch_url(QString::fromLatin1(id)));
+        ASSERT_TRUE(wait_until(
+            [&] { return app->analysis_serial > before && app->download_btn->isEnabled(); }, 60000))
+            << app->log->toPlainText().toStdString();
+        if (sound)
+            app->format_tree->setCurrentItem(
+                app->format_tree->topLevelItem(app->format_tree->topLevelItemCount() - 1));
+        app->download_btn->click();
+    }
+
+    bool all_ended(int rows) {
+        return wait_until([&] { return ended.size() == rows && !app->cancel_btn->isEnabled(); },
+                          240000);
+    }
+
+    QStringList states() const {
+        QStringList texts;
+        for (const DownloadRow& row : app->downloads->rows())
+            texts << row.title + u": " + app->downloads->state_text(row);
+        return texts;
+    }
+
+    BoxWatcher boxes{QMessageBox::No};
+    MediaServer server;
+    ScratchAppDir dir;
+    QTemporaryDir destination;
+    std::unique_ptr<App> app;
+    QStringList started;
+    QStringList ended;
+    QTimer sampler;
+    int most_engines = 0;
+};
+
+const QStringList TITLES{u"List clip 1 日本語"_s, u"List clip 2 日本語"_s, u"List clip 3 日本語"_s,
+                         u"List clip 4 日本語"_s};
+
+} // namespace
+
+// The first video trickles in for forty seconds; three more are added while it runs. They
+// start in the order they were added, never more at once than the limit, and all are saved.
+TEST_F(DownloadListFlow, VideosAddedWhileOneRunsAreAllSavedInOrderWithinTheLimit) {
+    for (const int limit : {1, 2}) {
+        SCOPED_TRACE(limit);
+        started.clear();
+        ended.clear();
+        most_engines = 0;
+        app->downloads->clear_finished();
+        for (const QString& name : QDir(destination.path()).entryList(QDir::Files))
+            QDir(destination.path()).remove(name);
+        const qsizetype complete_before =
+            app->log->toPlainText().count(u"--- Download complete ---");
+        app->downloads_view->limit_box()->setValue(limit);
+        EXPECT_EQ(app->scheduler->limit(), limit);
+
+        add("slowitem1", true);
+        ASSERT_TRUE(wait_until([&] { return engines_in(destination.path()) == 1; }, 60000));
+        add("item2");
+        add("item3");
+        add("item4");
+        EXPECT_TRUE(app->scheduler->is_running(app->downloads->id_at(0)))
+            << states().join(u'\n').toStdString();
+        ASSERT_TRUE(all_ended(4)) << states().join(u'\n').toStdString();
+
+        EXPECT_EQ(started, TITLES);
+        if (limit == 1) {
+            EXPECT_EQ(ended, TITLES);
+        }
+        EXPECT_EQ(most_engines, limit);
+        for (const DownloadRow& row : app->downloads->rows())
+            EXPECT_EQ(row.state, RowState::saved) << row.title.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(destination.filePath(TITLES[0] + u".m4a")));
+        for (const QString& title : TITLES.mid(1))
+            EXPECT_TRUE(QFileInfo::exists(destination.filePath(title + u".mp4")))
+                << title.toStdString();
+        EXPECT_EQ(app->log->toPlainText().count(u"--- Download complete ---") - complete_before, 4);
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u'\n').toStdString();
+        EXPECT_EQ(app->status_var.get(), u"Complete");
+    }
+    // The limit chosen is kept in the settings.
+    EXPECT_TRUE(read_file(dir.file(u"settings.json"_s)).contains("\"parallel_downloads\": 2"));
+}
+
+// Stop on one row of the list ends that row's engine alone; the other goes on and is saved.
+TEST_F(DownloadListFlow, StoppingOneRowLeavesTheOtherRunning) {
+    app->downloads_view->limit_box()->setValue(2);
+    add("slowitem1", true);
+    add("slowitem2", true);
+    ASSERT_TRUE(wait_until([&] { return engines_in(destination.path()) == 2; }, 60000));
+    const quint64 first = app->downloads->id_at(0);
+    const quint64 second = app->downloads->id_at(1);
+    app->downloads_view->view()->setCurrentIndex(app->downloads->index(0, 0));
+    ASSERT_TRUE(app->downloads_view->stop_button()->isEnabled());
+    app->downloads_view->stop_button()->click();
+    ASSERT_TRUE(wait_until([&] { return ended.size() == 1; }, 60000));
+    EXPECT_EQ(app->downloads->find(first)->state, RowState::cancelled);
+    EXPECT_EQ(app->downloads->find(second)->state, RowState::running);
+    EXPECT_EQ(engines_in(destination.path()), 1);
+    EXPECT_TRUE(app->cancel_btn->isEnabled());
+    ASSERT_EQ(boxes.titles, QStringList{u"Download failed"_s});
+
+    ASSERT_TRUE(all_ended(2)) << states().join(u'\n').toStdString();
+    EXPECT_EQ(app->downloads->find(second)->state, RowState::saved);
+    EXPECT_TRUE(QFileInfo::exists(destination.filePath(TITLES[1] + u".m4a")));
+    EXPECT_FALSE(QFileInfo::exists(destination.filePath(TITLES[0] + u".m4a")));
+}
