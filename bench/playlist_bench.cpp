@@ -20,6 +20,7 @@
 
 #include "analysis/analysis_worker.h"
 #include "analysis/playlist_model.h"
+#include "analysis/playlist_page.h"
 #include "support/engine_alone.h"
 #include "support/measure.h"
 #include "support/memory_growth.h"
@@ -61,7 +62,8 @@ public:
             const QString done =
                 app_->_tr(QStringLiteral("analysis_done_playlist"))
                     .replace(QStringLiteral("{count}"), QString::number(expected_rows_));
-            if (waiting_ && text == done && app_->playlist_model->rowCount() == expected_rows_) {
+            if (waiting_ && text == done &&
+                app_->playlist_page->model()->rowCount() == expected_rows_) {
                 shown_ = BenchClock::now();
                 waiting_ = false;
             }

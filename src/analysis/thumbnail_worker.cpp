@@ -10,6 +10,26 @@
 #include "analysis/image_size.h"
 #include "app/http_get.h"
 #include "engine/child_process.h"
+#include "persistence/json_document.h"
+
+std::optional<QString> thumbnail_url(const nlohmann::ordered_json& document) {
+    const auto thumbnail = document.find("thumbnail");
+    if (thumbnail != document.end() && !thumbnail->is_null()) {
+        const QString url = json_text(*thumbnail);
+        if (!url.isEmpty())
+            return url;
+    }
+    const auto thumbnails = document.find("thumbnails");
+    if (thumbnails == document.end() || !thumbnails->is_array() || thumbnails->empty())
+        return std::nullopt;
+    const nlohmann::ordered_json& last = thumbnails->back();
+    if (!last.is_object())
+        return std::nullopt;
+    const auto url = last.find("url");
+    if (url == last.end() || url->is_null() || json_text(*url).isEmpty())
+        return std::nullopt;
+    return json_text(*url);
+}
 
 std::optional<QString> image_demuxer(QByteArrayView head) {
     if (head.startsWith("\xFF\xD8\xFF"))

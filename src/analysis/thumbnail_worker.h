@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 #include <QByteArrayView>
@@ -13,6 +14,10 @@
 inline constexpr std::chrono::seconds THUMBNAIL_TIMEOUT{20}; // connecting, each wait for data
 inline constexpr std::chrono::seconds THUMBNAIL_TOTAL_TIMEOUT{30};
 inline constexpr qint64 THUMBNAIL_MAX_BYTES = qint64{16} * 1024 * 1024;
+
+// The thumbnail's address in a video information document: its "thumbnail", else the "url"
+// of the last "thumbnails" entry; nothing when it names none.
+std::optional<QString> thumbnail_url(const nlohmann::ordered_json& document);
 
 // The ffmpeg demuxer for the image formats thumbnails come in, recognised by
 // their first bytes; nothing for anything else. The fetched bytes come from the

@@ -1,11 +1,9 @@
 #include "app/app.h"
 
 #include <chrono>
-#include <thread>
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QDir>
 #include <QIcon>
 #include <QMessageBox>
@@ -14,9 +12,7 @@
 #include "app/app_info.h"
 #include "app/window_icon.h"
 #include "download/download_list_file.h"
-#include "download/download_list_model.h"
-#include "download/download_list_store.h"
-#include "download/download_scheduler.h"
+#include "download/download_session.h"
 #include "engine/user_tools.h"
 #include "i18n/catalogue.h"
 #include "i18n/text_pair.h"
@@ -42,7 +38,6 @@ App::App(const AppSetup& setup, QWidget* parent)
     , engine_copy(std::make_shared<EngineCopy>(paths.YT_DLP, paths.ENGINE_COPIES_DIR))
     , release_api_base(setup.release_api_base)
     , release_tls(setup.release_tls)
-    , proc(std::make_shared<DownloadProcessSlot>())
     , q(std::make_shared<WorkerQueue>())
     , dest_var(default_destination())
     , lang(language_for_locale(setup.locale_name)) {
@@ -53,28 +48,19 @@ App::App(const AppSetup& setup, QWidget* parent)
     resize(980, 860);
     setMinimumSize(860, 720);
 
-    status_var.set(_tr(QStringLiteral("ready")));
-    downloads = new DownloadListModel(lang, this);
-    scheduler = new DownloadScheduler(
-        *downloads,
-        [this](const DownloadRow& row, const std::shared_ptr<RunControl>& control) {
-            _start_row(row, control);
-        },
-        this);
-    connect(scheduler, &DownloadScheduler::row_started, this, &App::_on_row_started);
-    const QString list_path =
-        QDir(paths.config_dir).filePath(QString::fromLatin1(DOWNLOAD_LIST_FILE_NAME));
     // The rows of the last run come back as they were; they start with the start-up tasks.
-    LoadedDownloadList loaded = load_download_list(list_path, QDateTime::currentDateTime());
-    downloads->add_rows(std::move(loaded.rows));
-    downloads_store = new DownloadListStore(*downloads, list_path, this);
+    downloads = new DownloadSession(
+        {q, engine_copy, [this] { return _common_ytdlp_args(); }, lang,
+         QDir(paths.config_dir).filePath(QString::fromLatin1(DOWNLOAD_LIST_FILE_NAME))},
+        this);
     app_cfg = _load_app_config();
     _load_settings();
     status_var.set(_tr(QStringLiteral("ready")));
     _apply_window_icon();
     _build_ui();
-    if (!loaded.set_aside.isEmpty())
-        _log(set_aside_log_line(loaded.set_aside));
+    _connect_downloads();
+    if (!downloads->set_aside().isEmpty())
+        _log(set_aside_log_line(downloads->set_aside()));
     _restore_window_state();
     placement_tracked_ = true;
     url_var.observe([this](const QString&) { _on_url_changed(); });
@@ -113,7 +99,7 @@ void App::_change_language() {
 void App::_background_startup_tasks() {
     if (!_validate_tools())
         return;
-    scheduler->start_waiting();
+    downloads->start_waiting();
     _update_ytdlp_worker();
     if (counts_as_set(app_cfg["auto_check_updates"]))
         _check_updates_worker(false);
@@ -139,11 +125,7 @@ void App::resizeEvent(QResizeEvent* event) {
 // Every engine run ends with the app: its tree is ended by its worker, which is given a moment
 // to do so. The rows keep their states in the list file, the running ones to run again.
 void App::_on_close() {
-    scheduler->end_all();
-    downloads_store->flush();
-    const auto deadline = std::chrono::steady_clock::now() + CLOSE_GRACE;
-    while (!scheduler->all_released() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    downloads->close(CLOSE_GRACE);
     _save_settings();
     if (preview_tmp) {
         QDir(*preview_tmp).removeRecursively();

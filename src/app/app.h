@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -18,21 +17,15 @@
 #include "app/bound_value.h"
 #include "app/paths.h"
 #include "app/worker_queue.h"
-#include "download/download_run.h"
 #include "download/list_quality.h"
 #include "engine/engine_copy.h"
 #include "i18n/language.h"
 #include "i18n/shared_language.h"
 #include "persistence/app_config.h"
 
-class DownloadListModel;
-class DownloadListStore;
 class DownloadListView;
-class DownloadScheduler;
-class PlaylistModel;
-struct DownloadRow;
-struct RunControl;
-class QComboBox;
+class DownloadSession;
+class PlaylistPage;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -41,11 +34,11 @@ class QTabWidget;
 class QTimer;
 class QPlainTextEdit;
 class QPushButton;
-class QTreeView;
 class QTreeWidget;
 
-// The main window: owns every piece of the running program's state and glues
-// the subsystems to the widgets. One per process.
+// The main window: composes the subsystems' widgets and the objects that hold their state (the
+// downloads among them), keeps the window's own values, and offers the window's entry points.
+// One per process.
 class App final : public QMainWindow {
     Q_OBJECT
 
@@ -98,10 +91,10 @@ public:
     void _show_preview_text(const QString& text);
     void _show_preview_image(const QPixmap& image);
 
+    // Adds what Download asks for to the download list, which starts it when it has a place.
     void _start();
+    // Ends the download the progress bar follows; a playlist's, with the rest of its videos.
     void _cancel();
-    // Starts the engine run of a row of the download list on a worker.
-    void _start_row(const DownloadRow& row, const std::shared_ptr<RunControl>& control);
     // Whether an analysis has succeeded and its document is still held.
     bool _has_video_info() const;
 
@@ -118,7 +111,6 @@ public:
     const QString release_api_base;
     const std::optional<QSslConfiguration> release_tls;
 
-    std::shared_ptr<DownloadProcessSlot> proc;
     WorkerQueueHandle q;
     TextVar url_var;
     TextVar dest_var;
@@ -142,12 +134,8 @@ public:
     // The quality every video of a list is saved in.
     ListQuality playlist_quality = ListQuality::best;
     AppConfig app_cfg;
-    // Set while a list run lasts; Cancel sets the flag it holds.
-    std::shared_ptr<std::atomic<bool>> playlist_stop;
-    // The download list, what starts and ends its runs, and its file.
-    DownloadListModel* downloads = nullptr;
-    DownloadScheduler* scheduler = nullptr;
-    DownloadListStore* downloads_store = nullptr;
+    // The download list, its runs and its file.
+    DownloadSession* downloads = nullptr;
 
     // Widgets and values that the layout adds.
     QLineEdit* url_entry = nullptr;
@@ -161,10 +149,7 @@ public:
     // quality choice), and what the second page shows.
     QGroupBox* fmtframe = nullptr;
     QStackedWidget* format_pages = nullptr;
-    QWidget* playlist_page = nullptr;
-    QComboBox* quality_combo = nullptr;
-    QTreeView* playlist_view = nullptr;
-    PlaylistModel* playlist_model = nullptr;
+    PlaylistPage* playlist_page = nullptr;
     TextVar lang_var;
     QLineEdit* dest_entry = nullptr;
     QPushButton* download_btn = nullptr;
@@ -182,11 +167,11 @@ protected:
 private:
     void _apply_window_icon();
     void _build_ui();
-    QWidget* _build_playlist_page();
+    // Shows what the downloads tell in the status line, the progress bar, the log and boxes.
+    void _connect_downloads();
     // Shows the format list or the list's videos, each under its own caption.
     void _show_format_page(bool playlist);
     void _show_title_and_uploader(const nlohmann::ordered_json& document);
-    void _start_playlist(const QString& dest, const std::vector<PlaylistEntry>& chosen);
     void _install_entry_context_menu(QLineEdit* entry);
     // "normal" or "zoomed", or nothing while minimised or hidden.
     std::optional<QString> _window_state_word() const;
@@ -200,16 +185,9 @@ private:
     void _handle_analysis(const WorkerMessage& message);
     void _handle_analysis_error(const WorkerMessage& message);
     void _handle_playlist(const WorkerMessage& message);
-    void _handle_playlist_item(const WorkerMessage& message);
-    void _handle_playlist_progress(const WorkerMessage& message);
-    void _handle_playlist_item_done(const WorkerMessage& message);
-    void _handle_playlist_done(const WorkerMessage& message);
     void _handle_thumbnail(const WorkerMessage& message);
     void _handle_thumbnail_error(const WorkerMessage& message);
-    void _handle_row_progress(const WorkerMessage& message);
-    void _handle_row_phase(const WorkerMessage& message);
-    void _handle_row_done(const WorkerMessage& message);
-    void _on_row_started(quint64 id);
+    void _handle_download(const WorkerMessage& message);
     // Cancel is enabled while anything runs; the focus it had goes back to Download.
     void _update_cancel();
     void _handle_update_info(const WorkerMessage& message);

@@ -13,6 +13,7 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include "analysis/playlist_page.h"
 #include "app/app.h"
 #include "app/app_info.h"
 #include "app/format_list.h"
@@ -170,7 +171,7 @@ void App::_build_ui() {
     format_list->set_base_widths({110, 70, 110, 80, 120, 90});
     name_for_screen_readers(format_tree, nullptr, fmtframe->title());
     format_pages->addWidget(format_tree);
-    playlist_page = _build_playlist_page();
+    playlist_page = new PlaylistPage(lang.load(), playlist_caption_, playlist_quality);
     format_pages->addWidget(playlist_page);
     fmtbody->addWidget(format_pages);
     add_padded(column, fmtframe, {14, 8, 14, 8}, 1);
@@ -252,7 +253,7 @@ void App::_build_ui() {
     log_body->setContentsMargins(8, 8, 8, 8);
     log_body->addWidget(log);
     log_tabs->addTab(log_page, _tr(QStringLiteral("log")));
-    downloads_view = new DownloadListView(*downloads, *scheduler, lang.load());
+    downloads_view = new DownloadListView(*downloads, lang.load());
     downloads_view->layout()->setContentsMargins(8, 8, 8, 8);
     log_tabs->addTab(downloads_view, _tr(QStringLiteral("downloads")));
     // The log's height, as its frame had: the format list alone grows with the window.
@@ -271,6 +272,8 @@ void App::_build_ui() {
     connect(cancel_btn, &QPushButton::clicked, this, &App::_cancel);
     connect(lang_combo, &QComboBox::activated, this, &App::_change_language);
     connect(downloads_view, &DownloadListView::limit_chosen, this, &App::_save_settings);
+    connect(playlist_page, &PlaylistPage::quality_chosen, this,
+            [this](ListQuality quality) { playlist_quality = quality; });
 }
 
 // Appending at the end of the document and moving the scroll bar cost the same

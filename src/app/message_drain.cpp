@@ -22,8 +22,7 @@ constexpr qsizetype LOG_BATCH = 2000;
 // Progress and status messages touch no log line, so the lines before them may
 // join the lines after them in one batch without any change a user could see.
 bool leaves_log_alone(const WorkerMessage& message) {
-    return message.kind == "row_progress" || message.kind == "row_phase" ||
-           message.kind == "playlist_item" || message.kind == "playlist_progress";
+    return message.kind == "row_progress" || message.kind == "row_phase";
 }
 
 } // namespace
@@ -76,13 +75,9 @@ void App::_dispatch(const WorkerMessage& message) {
         {"playlist", &App::_handle_playlist},
         {"thumbnail", &App::_handle_thumbnail},
         {"thumbnail_error", &App::_handle_thumbnail_error},
-        {"row_progress", &App::_handle_row_progress},
-        {"row_phase", &App::_handle_row_phase},
-        {"row_done", &App::_handle_row_done},
-        {"playlist_item", &App::_handle_playlist_item},
-        {"playlist_progress", &App::_handle_playlist_progress},
-        {"playlist_item_done", &App::_handle_playlist_item_done},
-        {"playlist_done", &App::_handle_playlist_done},
+        {"row_progress", &App::_handle_download},
+        {"row_phase", &App::_handle_download},
+        {"row_done", &App::_handle_download},
         {"update_info", &App::_handle_update_info},
         {"update_available", &App::_handle_update_available},
     };

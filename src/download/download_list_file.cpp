@@ -1,5 +1,6 @@
 #include "download/download_list_file.h"
 
+#include <limits>
 #include <unordered_set>
 
 #include <QDir>
@@ -19,6 +20,8 @@ ordered_json row_object(const DownloadRow& row) {
     const RowState state = row.state == RowState::running ? RowState::queued : row.state;
     return ordered_json{{"id", row.id},
                         {"group", row.group},
+                        {"group_place", row.group_place},
+                        {"group_size", row.group_size},
                         {"title", to_utf8(row.title)},
                         {"saved_as", to_utf8(row.saved_as)},
                         {"log_line", to_utf8(row.log_line)},
@@ -29,6 +32,7 @@ ordered_json row_object(const DownloadRow& row) {
                         {"file_name", to_utf8(row.job.file_name)},
                         {"overwrite", row.job.overwrite},
                         {"embed_thumbnail", row.job.embed_thumbnail},
+                        {"skip_existing", row.job.skip_existing},
                         {"state", to_utf8(state_word(state))},
                         {"error", to_utf8(row.error)}};
 }
@@ -54,11 +58,21 @@ std::optional<quint64> number_member(const ordered_json& object, const char* nam
     return found->get<quint64>();
 }
 
+// A group's place or size: a whole number that an int holds.
+std::optional<int> count_member(const ordered_json& object, const char* name) {
+    const std::optional<quint64> number = number_member(object, name);
+    if (!number || *number > static_cast<quint64>(std::numeric_limits<int>::max()))
+        return std::nullopt;
+    return static_cast<int>(*number);
+}
+
 std::optional<DownloadRow> row_from_object(const ordered_json& object) {
     if (!object.is_object())
         return std::nullopt;
     const auto id = number_member(object, "id");
     const auto group = number_member(object, "group");
+    const auto group_place = count_member(object, "group_place");
+    const auto group_size = count_member(object, "group_size");
     const auto title = text_member(object, "title");
     const auto saved_as = text_member(object, "saved_as");
     const auto log_line = text_member(object, "log_line");
@@ -69,11 +83,13 @@ std::optional<DownloadRow> row_from_object(const ordered_json& object) {
     const auto file_name = text_member(object, "file_name");
     const auto overwrite = flag_member(object, "overwrite");
     const auto embed_thumbnail = flag_member(object, "embed_thumbnail");
+    const auto skip_existing = flag_member(object, "skip_existing");
     const auto state_text = text_member(object, "state");
     const auto error = text_member(object, "error");
-    if (!id || *id == 0 || !group || !title || !saved_as || !log_line || !url || url->isEmpty() ||
-        !selector || selector->isEmpty() || !audio_only || !dest || dest->isEmpty() || !file_name ||
-        !overwrite || !embed_thumbnail || !state_text || !error)
+    if (!id || *id == 0 || !group || !group_place || !group_size || !title || !saved_as ||
+        !log_line || !url || url->isEmpty() || !selector || selector->isEmpty() || !audio_only ||
+        !dest || dest->isEmpty() || !file_name || !overwrite || !embed_thumbnail ||
+        !skip_existing || !state_text || !error)
         return std::nullopt;
     const std::optional<RowState> state = state_from_word(*state_text);
     if (!state)
@@ -81,10 +97,13 @@ std::optional<DownloadRow> row_from_object(const ordered_json& object) {
     DownloadRow row;
     row.id = *id;
     row.group = *group;
+    row.group_place = *group_place;
+    row.group_size = *group_size;
     row.title = *title;
     row.saved_as = *saved_as;
     row.log_line = *log_line;
-    row.job = {*url, *selector, *audio_only, *dest, *file_name, *overwrite, *embed_thumbnail};
+    row.job = {*url,       *selector,  *audio_only,      *dest,
+               *file_name, *overwrite, *embed_thumbnail, *skip_existing};
     row.state = *state == RowState::running ? RowState::queued : *state;
     row.error = row.state == RowState::failed ? *error : QString();
     return row;

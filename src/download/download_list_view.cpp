@@ -10,15 +10,14 @@
 #include <QVBoxLayout>
 
 #include "download/download_list_model.h"
-#include "download/download_scheduler.h"
+#include "download/download_session.h"
 #include "i18n/catalogue.h"
 #include "platform/folder_view.h"
 
-DownloadListView::DownloadListView(DownloadListModel& model, DownloadScheduler& scheduler,
-                                   Language language, QWidget* parent)
+DownloadListView::DownloadListView(DownloadSession& session, Language language, QWidget* parent)
     : QWidget(parent)
-    , model_(model)
-    , scheduler_(scheduler) {
+    , session_(session)
+    , model_(session.model()) {
     const auto text = [language](const char* key) {
         return translate(language, QString::fromLatin1(key));
     };
@@ -27,7 +26,7 @@ DownloadListView::DownloadListView(DownloadListModel& model, DownloadScheduler& 
     column->setSpacing(6);
 
     view_ = new QTreeView;
-    view_->setModel(&model);
+    view_->setModel(&model_);
     view_->setRootIsDecorated(false);
     view_->setItemsExpandable(false);
     view_->setUniformRowHeights(true);
@@ -65,23 +64,23 @@ DownloadListView::DownloadListView(DownloadListModel& model, DownloadScheduler& 
     auto* limit_label = new QLabel(text("at_once"));
     limit_ = new QSpinBox;
     limit_->setRange(DownloadScheduler::MIN_LIMIT, DownloadScheduler::MAX_LIMIT);
-    limit_->setValue(scheduler.limit());
+    limit_->setValue(session.scheduler().limit());
     limit_->setAccessibleName(limit_label->text());
     limit_label->setBuddy(limit_);
     buttons->addWidget(limit_label);
     buttons->addWidget(limit_);
     column->addLayout(buttons);
 
-    connect(stop_, &QPushButton::clicked, this, [this] { scheduler_.cancel(_selected()); });
-    connect(retry_, &QPushButton::clicked, this, [this] { scheduler_.retry(_selected()); });
+    connect(stop_, &QPushButton::clicked, this, [this] { session_.cancel(_selected()); });
+    connect(retry_, &QPushButton::clicked, this, [this] { session_.retry(_selected()); });
     connect(remove_, &QPushButton::clicked, this, &DownloadListView::_remove);
     connect(clear_, &QPushButton::clicked, this, [this] { model_.clear_finished(); });
     connect(folder_, &QPushButton::clicked, this, &DownloadListView::_open_folder);
     connect(up_, &QPushButton::clicked, this, [this] { _move(-1); });
     connect(down_, &QPushButton::clicked, this, [this] { _move(1); });
     connect(limit_, &QSpinBox::valueChanged, this, [this](int limit) {
-        scheduler_.set_limit(limit);
-        emit limit_chosen(scheduler_.limit());
+        session_.set_limit(limit);
+        emit limit_chosen(session_.scheduler().limit());
     });
 
     connect(
@@ -93,11 +92,11 @@ DownloadListView::DownloadListView(DownloadListModel& model, DownloadScheduler& 
 
     connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &DownloadListView::_update_buttons);
-    connect(&model, &QAbstractItemModel::dataChanged, this, &DownloadListView::_update_buttons);
-    connect(&model, &QAbstractItemModel::rowsInserted, this, &DownloadListView::_update_buttons);
-    connect(&model, &QAbstractItemModel::rowsRemoved, this, &DownloadListView::_update_buttons);
-    connect(&model, &QAbstractItemModel::rowsMoved, this, &DownloadListView::_update_buttons);
-    connect(&model, &QAbstractItemModel::modelReset, this, &DownloadListView::_update_buttons);
+    connect(&model_, &QAbstractItemModel::dataChanged, this, &DownloadListView::_update_buttons);
+    connect(&model_, &QAbstractItemModel::rowsInserted, this, &DownloadListView::_update_buttons);
+    connect(&model_, &QAbstractItemModel::rowsRemoved, this, &DownloadListView::_update_buttons);
+    connect(&model_, &QAbstractItemModel::rowsMoved, this, &DownloadListView::_update_buttons);
+    connect(&model_, &QAbstractItemModel::modelReset, this, &DownloadListView::_update_buttons);
     _update_buttons();
 }
 

@@ -5,7 +5,7 @@
 #include "i18n/language.h"
 
 class DownloadListModel;
-class DownloadScheduler;
+class DownloadSession;
 class QPushButton;
 class QSpinBox;
 class QTreeView;
@@ -13,13 +13,12 @@ class QTreeView;
 // The download list as the window shows it: its rows, and the actions on the selected row
 // (stop, retry, remove, open its folder, move it up or down), clearing the finished rows and
 // the number of downloads at once. Delete removes the selected finished row, Enter opens its
-// folder. It acts on the list and its scheduler and knows nothing of the window around it.
+// folder. It acts on the downloads and knows nothing of the window around it.
 class DownloadListView final : public QWidget {
     Q_OBJECT
 
 public:
-    DownloadListView(DownloadListModel& model, DownloadScheduler& scheduler, Language language,
-                     QWidget* parent = nullptr);
+    DownloadListView(DownloadSession& session, Language language, QWidget* parent = nullptr);
 
     // No taller than it needs to be to show its buttons and a row or two: the window decides
     // how much more it gets.
@@ -50,8 +49,8 @@ private:
     void _open_folder();
     void _move(int step);
 
+    DownloadSession& session_;
     DownloadListModel& model_;
-    DownloadScheduler& scheduler_;
     QTreeView* view_ = nullptr;
     QPushButton* stop_ = nullptr;
     QPushButton* retry_ = nullptr;

@@ -28,6 +28,9 @@ struct DownloadJob {
     QString file_name;
     bool overwrite = false;
     bool embed_thumbnail = true;
+    // Its file exists and the user chose to keep such files: the row is skipped when its turn
+    // comes, without an engine run.
+    bool skip_existing = false;
 };
 
 // How far a running row has come, as the engine's last progress line says.
@@ -47,8 +50,11 @@ struct DownloadRow {
     // The line the log shows when its run starts.
     QString log_line;
     DownloadJob job;
-    // The rows of one playlist share a group; a single video has none (0).
+    // The rows of one playlist share a group; a single video has none (0). A group's row keeps
+    // its place in the playlist's chosen videos, counted from 1, and how many they were.
     quint64 group = 0;
+    int group_place = 0;
+    int group_size = 0;
     RowState state = RowState::queued;
     // While it runs: its progress once the engine reports any, and the catalogue key of the
     // phase it has reached after the transfer.

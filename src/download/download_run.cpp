@@ -65,13 +65,14 @@ DownloadOutcome run_engine_download(const EngineLaunch& launch, DownloadProcessS
 }
 
 void run_row(const EngineLaunch& launch, quint64 id, bool audio_only, WorkerQueue& queue,
-             DownloadProcessSlot& proc, const std::atomic<bool>& stop) {
+             DownloadProcessSlot& proc, const std::atomic<bool>& stop, bool log_lines) {
     const auto phase_of = audio_only ? &audio_phase_key : &phase_key;
     bool existed = false;
     const DownloadOutcome outcome = run_engine_download(
         launch, proc,
         [&](const QString& line) {
-            queue.post({"log", line});
+            if (log_lines)
+                queue.post({"log", line});
             if (std::optional<RowProgress> progress = row_progress(line))
                 queue.post({"row_progress", RowProgressMessage{id, std::move(*progress)}});
             if (std::optional<QString> phase = phase_of(line))

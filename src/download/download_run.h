@@ -65,9 +65,10 @@ struct RowDoneMessage {
     bool existed = false;
 };
 
-// Runs the engine for the row `id` of the download list: "log" for each output line,
+// Runs the engine for the row `id` of the download list: "log" for each output line, unless
+// `log_lines` is false (a playlist's rows, which the log tells of in one line each),
 // "row_progress" and "row_phase" as the engine reports them, and exactly one "row_done" last.
 // Once `stop` is set the engine is ended with everything it started. A run that saves the
 // sound alone (`audio_only`) also reports the audio extraction as a phase.
 void run_row(const EngineLaunch& launch, quint64 id, bool audio_only, WorkerQueue& queue,
-             DownloadProcessSlot& proc, const std::atomic<bool>& stop);
+             DownloadProcessSlot& proc, const std::atomic<bool>& stop, bool log_lines = true);

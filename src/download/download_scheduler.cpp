@@ -35,7 +35,7 @@ quint64 DownloadScheduler::_next() const {
 }
 
 void DownloadScheduler::start_waiting() {
-    while (running() < limit_) {
+    while (!held_ && running() < limit_) {
         const quint64 id = _next();
         if (id == 0)
             return;
@@ -55,6 +55,7 @@ bool DownloadScheduler::cancel(quint64 id) {
         return false;
     if (row->state == RowState::queued) {
         model_.set_state(id, RowState::cancelled);
+        emit row_ended(id);
         return true;
     }
     const auto run = runs_.find(id);
@@ -92,7 +93,8 @@ void DownloadScheduler::run_ended(quint64 id, RowState outcome, const QString& e
     const auto run = runs_.find(id);
     if (run == runs_.end())
         return;
-    const bool cancelled = run->second.control->stop;
+    // A run that succeeded as it was being ended has saved its file.
+    const bool cancelled = run->second.control->stop && outcome == RowState::failed;
     runs_.erase(run);
     model_.set_state(id, cancelled ? RowState::cancelled : outcome, error);
     emit row_ended(id);

@@ -44,6 +44,9 @@ public:
 
     // Starts waiting rows while there are places.
     void start_waiting();
+    // While held, nothing starts, whatever the limit: the rows read back at start wait until
+    // the window has checked the tools.
+    void hold(bool held) { held_ = held; }
 
     // A queued row is cancelled at once; a running row's run is ended and the row is
     // cancelled when the run reports its end. False for a row in any other state.
@@ -54,8 +57,8 @@ public:
     // What the row's worker reports.
     void run_progress(quint64 id, const RowProgress& progress);
     void run_phase(quint64 id, const QString& key);
-    // The run has ended: `outcome` is saved, skipped or failed as the engine said; a run that
-    // was cancelled is cancelled whatever it said. Starts what has a place.
+    // The run has ended: `outcome` is saved, skipped or failed as the engine said; a failed run
+    // that was cancelled is cancelled. Starts what has a place.
     void run_ended(quint64 id, RowState outcome, const QString& error = {});
 
     // Ends every run, for the app's close.
@@ -72,7 +75,7 @@ public:
 
 signals:
     void row_started(quint64 id);
-    // After the model shows the row's end.
+    // After the model shows the row's end: its run's, or a queued row's cancel.
     void row_ended(quint64 id);
 
 private:
@@ -82,6 +85,7 @@ private:
     DownloadListModel& model_;
     RunStarter starter_;
     int limit_ = MIN_LIMIT;
+    bool held_ = false;
     struct Run {
         std::shared_ptr<RunControl> control;
         quint64 turn = 0;

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "analysis/playlist_model.h"
 #include "download/download_command.h"
 
 QString playlist_file_name(const PlaylistEntry& video, ListQuality quality) {
@@ -22,15 +21,4 @@ std::vector<bool> existing_files(const std::vector<PlaylistEntry>& videos, const
         exists.push_back(!name.isEmpty() && QFileInfo::exists(folder.filePath(name)));
     }
     return exists;
-}
-
-std::vector<PlaylistRunItem> playlist_run_items(const std::vector<PlaylistEntry>& videos,
-                                                const std::vector<bool>& exists,
-                                                bool skip_existing) {
-    std::vector<PlaylistRunItem> items;
-    items.reserve(videos.size());
-    for (std::size_t index = 0; index < videos.size(); ++index)
-        items.push_back({videos[index].url, shown_title(videos[index]),
-                         skip_existing && index < exists.size() && exists[index]});
-    return items;
 }

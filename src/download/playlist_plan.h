@@ -7,7 +7,6 @@
 
 #include "analysis/playlist_listing.h"
 #include "download/list_quality.h"
-#include "download/playlist_run.h"
 
 // The name of the file a video of a list will be saved in with `quality`; empty when the
 // list does not tell.
@@ -17,9 +16,3 @@ QString playlist_file_name(const PlaylistEntry& video, ListQuality quality);
 // does not tell counts as having none: the engine then keeps any file it finds.
 std::vector<bool> existing_files(const std::vector<PlaylistEntry>& videos, const QString& dest,
                                  ListQuality quality);
-
-// The run's videos, in their order, each called by its title, or by its address when the list
-// gives none; those whose file exists are skipped when `skip_existing`.
-std::vector<PlaylistRunItem> playlist_run_items(const std::vector<PlaylistEntry>& videos,
-                                                const std::vector<bool>& exists,
-                                                bool skip_existing);

@@ -4,7 +4,7 @@
 #include <QStringList>
 
 #include "download/list_quality.h"
-#include "download/playlist_run.h"
+#include "download/playlist_account.h"
 #include "i18n/language.h"
 
 // What a list run says: its status lines in the current language, the lines it writes to the

@@ -1,17 +1,14 @@
 #include "updates/update_dialog.h"
 
 #include <QCloseEvent>
-#include <QDate>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/app.h"
 #include "i18n/text_pair.h"
 #include "info/web_address.h"
-#include "updates/update_choices.h"
 
 namespace {
 
@@ -24,12 +21,11 @@ constexpr TextPair SKIP_TEXT{"このバージョンをスキップ", "Skip this 
 
 } // namespace
 
-UpdateDialog::UpdateDialog(App& owner, const QString& tag, const QString& page)
-    : QDialog(&owner)
-    , owner_(owner)
+UpdateDialog::UpdateDialog(QWidget* owner, Language language, const QString& tag,
+                           const QString& page)
+    : QDialog(owner)
     , tag_(tag)
     , page_(page) {
-    const Language language = owner.lang.load();
     setWindowTitle(in_language(language, DIALOG_TITLE));
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
 
@@ -82,14 +78,7 @@ void UpdateDialog::_apply(const QString& choice) {
             QDesktopServices::openUrl(*address);
         return;
     }
-    UpdateChoices choices{owner_.skipped_update_version, owner_.update_later_version,
-                          owner_.update_later_date};
-    if (!apply_update_choice(choice, tag_, date_text(QDate::currentDate()), choices))
-        return;
-    owner_.skipped_update_version = choices.skipped_update_version;
-    owner_.update_later_version = choices.update_later_version;
-    owner_.update_later_date = choices.update_later_date;
-    owner_._save_settings();
+    emit postponed(choice, tag_);
 }
 
 void UpdateDialog::reject() {

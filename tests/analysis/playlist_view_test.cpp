@@ -11,6 +11,7 @@
 
 #include "analysis/analysis_messages.h"
 #include "analysis/playlist_model.h"
+#include "analysis/playlist_page.h"
 #include "support/app_fixture.h"
 #include "support/box_watcher.h"
 
@@ -64,35 +65,36 @@ TEST(PlaylistView, AListTakesTheFormatListsPlaceEveryVideoTicked) {
     EXPECT_EQ(app->duration_var.get(), u"Videos: 12");
     EXPECT_EQ(app->status_var.get(), u"Analysis complete: 12 videos");
     EXPECT_EQ(app->fmtframe->title(), u"Videos in the List (tick the ones to download)");
-    EXPECT_EQ(app->playlist_view->accessibleName(), app->fmtframe->title());
-    EXPECT_EQ(app->playlist_model->rowCount(), 12);
-    EXPECT_EQ(app->playlist_model->checked_count(), 12U);
-    EXPECT_EQ(app->playlist_model->headerData(1, Qt::Horizontal).toString(), u"Title");
-    EXPECT_TRUE(app->playlist_view->isVisible());
+    EXPECT_EQ(app->playlist_page->view()->accessibleName(), app->fmtframe->title());
+    EXPECT_EQ(app->playlist_page->model()->rowCount(), 12);
+    EXPECT_EQ(app->playlist_page->model()->checked_count(), 12U);
+    EXPECT_EQ(app->playlist_page->model()->headerData(1, Qt::Horizontal).toString(), u"Title");
+    EXPECT_TRUE(app->playlist_page->view()->isVisible());
     EXPECT_FALSE(app->format_tree->isVisible());
     EXPECT_TRUE(app->download_btn->isEnabled());
     // The frame keeps the format list's natural height.
     EXPECT_EQ(app->format_pages->height(), tree_height);
     QStringList qualities;
-    for (int index = 0; index < app->quality_combo->count(); ++index)
-        qualities << app->quality_combo->itemText(index);
+    for (int index = 0; index < app->playlist_page->quality_box()->count(); ++index)
+        qualities << app->playlist_page->quality_box()->itemText(index);
     EXPECT_EQ(qualities, (QStringList{u"Best"_s, u"Up to 1080p"_s, u"Up to 720p"_s, u"Up to 480p"_s,
                                       u"Audio only (M4A)"_s}));
 
     // Space ticks or clears the current video whichever of its cells has the focus.
-    app->playlist_view->setCurrentIndex(app->playlist_model->index(1, 1));
-    QTest::keyClick(app->playlist_view, Qt::Key_Space);
-    EXPECT_EQ(app->playlist_model->checked_count(), 11U);
-    EXPECT_EQ(
-        app->playlist_model->data(app->playlist_model->index(1, 0), Qt::CheckStateRole).toInt(),
-        Qt::Unchecked);
-    QTest::keyClick(app->playlist_view, Qt::Key_Space);
-    EXPECT_EQ(app->playlist_model->checked_count(), 12U);
+    app->playlist_page->view()->setCurrentIndex(app->playlist_page->model()->index(1, 1));
+    QTest::keyClick(app->playlist_page->view(), Qt::Key_Space);
+    EXPECT_EQ(app->playlist_page->model()->checked_count(), 11U);
+    EXPECT_EQ(app->playlist_page->model()
+                  ->data(app->playlist_page->model()->index(1, 0), Qt::CheckStateRole)
+                  .toInt(),
+              Qt::Unchecked);
+    QTest::keyClick(app->playlist_page->view(), Qt::Key_Space);
+    EXPECT_EQ(app->playlist_page->model()->checked_count(), 12U);
 
     QPushButton* none = button(*app, u"Uncheck All"_s);
     ASSERT_NE(none, nullptr);
     none->click();
-    EXPECT_EQ(app->playlist_model->checked_count(), 0U);
+    EXPECT_EQ(app->playlist_page->model()->checked_count(), 0U);
     // With nothing ticked Download asks for a tick and starts nothing.
     BoxWatcher boxes;
     app->download_btn->click();
@@ -100,12 +102,12 @@ TEST(PlaylistView, AListTakesTheFormatListsPlaceEveryVideoTicked) {
     EXPECT_EQ(boxes.texts, QStringList{u"Please tick at least one video in the list."_s});
     EXPECT_FALSE(app->cancel_btn->isEnabled());
     button(*app, u"Check All"_s)->click();
-    EXPECT_EQ(app->playlist_model->checked_count(), 12U);
+    EXPECT_EQ(app->playlist_page->model()->checked_count(), 12U);
 
     // An analysis start empties the place; a video brings the format list back.
     app->_clear_formats();
     EXPECT_FALSE(app->_showing_playlist());
-    EXPECT_EQ(app->playlist_model->rowCount(), 0);
+    EXPECT_EQ(app->playlist_page->model()->rowCount(), 0);
     EXPECT_EQ(app->fmtframe->title(), u"Available Video Formats (select one to download)");
     FormatItem format;
     format.format_id = u"18"_s;
@@ -131,7 +133,7 @@ TEST(PlaylistView, AnEmptyListAndAStaleOne) {
     EXPECT_FALSE(app->download_btn->isEnabled());
     app->analysis_serial = 2;
     answer(*app, {"playlist", list_of(3, 1)});
-    EXPECT_EQ(app->playlist_model->rowCount(), 0);
+    EXPECT_EQ(app->playlist_page->model()->rowCount(), 0);
     EXPECT_EQ(app->duration_var.get(), u"Videos: 0");
 }
 
@@ -143,9 +145,9 @@ TEST(PlaylistView, JapaneseTexts) {
     EXPECT_EQ(app->duration_var.get(), u"動画数: 2");
     EXPECT_EQ(app->status_var.get(), u"解析完了：2本の動画");
     EXPECT_EQ(app->fmtframe->title(), u"リスト内の動画（チェックした動画をダウンロード）");
-    EXPECT_EQ(app->quality_combo->itemText(0), u"最高画質");
-    EXPECT_EQ(app->quality_combo->itemText(4), u"音声のみ（M4A）");
+    EXPECT_EQ(app->playlist_page->quality_box()->itemText(0), u"最高画質");
+    EXPECT_EQ(app->playlist_page->quality_box()->itemText(4), u"音声のみ（M4A）");
     EXPECT_NE(button(*app, u"すべてチェック"_s), nullptr);
     EXPECT_NE(button(*app, u"チェックをすべて外す"_s), nullptr);
-    EXPECT_EQ(app->playlist_model->headerData(2, Qt::Horizontal).toString(), u"長さ");
+    EXPECT_EQ(app->playlist_page->model()->headerData(2, Qt::Horizontal).toString(), u"長さ");
 }

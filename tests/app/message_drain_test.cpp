@@ -9,7 +9,7 @@
 #include <QTextDocument>
 #include <QTimer>
 
-#include "download/playlist_run.h"
+#include "download/download_run.h"
 #include "support/app_fixture.h"
 
 namespace {
@@ -84,19 +84,17 @@ TEST(MessageDrain, ModalBoxHoldsTheDrainUntilClosed) {
 }
 
 // Lines from several messages reach the panel in one edit when nothing but progress and
-// status stands between them; the text is exactly what one append per line would give.
+// phases stands between them; the text is exactly what one append per line would give.
 TEST(MessageDrain, BatchedLinesKeepTheirLineBreaksAndOrder) {
     ScratchAppDir dir;
     const auto app = make_app(dir);
     app->q->post(log_message(QStringLiteral("ERROR: first\nsecond line")));
-    app->q->post({"playlist_item", PlaylistItemStarted{2, 3, QStringLiteral("Clip")}});
+    app->q->post({"row_phase", RowPhaseMessage{7, QStringLiteral("merging")}});
     app->q->post(log_message(QString()));
-    app->q->post({"playlist_progress", 12.5});
+    app->q->post({"row_progress", RowProgressMessage{7, {12.5, {}, {}}}});
     app->q->post(log_message(QStringLiteral("last")));
     ASSERT_TRUE(wait_until([&] { return app->log->toPlainText().endsWith(u"last\n"); }));
     EXPECT_EQ(app->log->toPlainText(), u"ERROR: first\nsecond line\n\nlast\n");
-    EXPECT_EQ(app->progress_var.get(), 12.5);
-    EXPECT_EQ(app->status_var.get(), u"2 of 3: Clip");
 }
 
 // A message whose handler may show a box sees every line posted before it already shown.
@@ -125,7 +123,7 @@ TEST(MessageDrain, LinesBeforeABoxAreShownWhileItIsOpen) {
 }
 
 // A burst far larger than one drain can show in a moment is shown in slices, whole and in
-// order, with the progress that came along. Between two slices the UI thread rests for the
+// order, with the progress lines that came along. Between two slices the UI thread rests for the
 // drain's full period, so that a flooding engine's reader keeps the processor.
 TEST(MessageDrain, ABurstIsShownInSlicesWholeAndInOrder) {
     ScratchAppDir dir;
@@ -134,7 +132,7 @@ TEST(MessageDrain, ABurstIsShownInSlicesWholeAndInOrder) {
     std::thread worker([&app] {
         for (int i = 0; i < LINES; ++i) {
             app->q->post(log_message(QStringLiteral("[download] line %1").arg(i)));
-            app->q->post({"playlist_progress", i / 1000.0});
+            app->q->post({"row_progress", RowProgressMessage{7, {i / 1000.0, {}, {}}}});
         }
     });
     worker.join();
@@ -160,7 +158,6 @@ TEST(MessageDrain, ABurstIsShownInSlicesWholeAndInOrder) {
     ASSERT_EQ(lines.size(), LINES + 1);
     for (int i = 0; i < LINES; ++i)
         ASSERT_EQ(lines[i], QStringLiteral("[download] line %1").arg(i)) << i;
-    EXPECT_EQ(app->progress_var.get(), (LINES - 1) / 1000.0);
     EXPECT_TRUE(std::any_of(counts_seen.begin(), counts_seen.end(), [](int count) {
         return count > 0 && count < LINES;
     })) << "the event loop never ran while the burst was shown";

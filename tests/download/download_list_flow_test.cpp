@@ -10,7 +10,7 @@
 
 #include "download/download_list_model.h"
 #include "download/download_list_view.h"
-#include "download/download_scheduler.h"
+#include "download/download_session.h"
 #include "support/app_fixture.h"
 #include "support/box_watcher.h"
 #include "support/processes.h"
@@ -47,10 +47,11 @@ protected:
         ASSERT_TRUE(server.running()) << server.error().toStdString();
         ASSERT_TRUE(prepare_real_engine(dir, destination.path()));
         app = make_app(dir, "en_US");
-        QObject::connect(app->scheduler, &DownloadScheduler::row_started,
-                         [this](quint64 id) { started << app->downloads->find(id)->title; });
-        QObject::connect(app->scheduler, &DownloadScheduler::row_ended,
-                         [this](quint64 id) { ended << app->downloads->find(id)->title; });
+        QObject::connect(
+            &app->downloads->scheduler(), &DownloadScheduler::row_started,
+            [this](quint64 id) { started << app->downloads->model().find(id)->title; });
+        QObject::connect(&app->downloads->scheduler(), &DownloadScheduler::row_ended,
+                         [this](quint64 id) { ended << app->downloads->model().find(id)->title; });
         // Counts the engines now and then while the test runs.
         sampler.setInterval(50);
         QObject::connect(&sampler, &QTimer::timeout, [this] {
@@ -80,8 +81,8 @@ protected:
 
     QStringList states() const {
         QStringList texts;
-        for (const DownloadRow& row : app->downloads->rows())
-            texts << row.title + u": " + app->downloads->state_text(row);
+        for (const DownloadRow& row : app->downloads->model().rows())
+            texts << row.title + u": " + app->downloads->model().state_text(row);
         return texts;
     }
 
@@ -109,20 +110,20 @@ TEST_F(DownloadListFlow, VideosAddedWhileOneRunsAreAllSavedInOrderWithinTheLimit
         started.clear();
         ended.clear();
         most_engines = 0;
-        app->downloads->clear_finished();
+        app->downloads->model().clear_finished();
         for (const QString& name : QDir(destination.path()).entryList(QDir::Files))
             QDir(destination.path()).remove(name);
         const qsizetype complete_before =
             app->log->toPlainText().count(u"--- Download complete ---");
         app->downloads_view->limit_box()->setValue(limit);
-        EXPECT_EQ(app->scheduler->limit(), limit);
+        EXPECT_EQ(app->downloads->scheduler().limit(), limit);
 
         add("slowitem1", true);
         ASSERT_TRUE(wait_until([&] { return engines_in(destination.path()) == 1; }, 60000));
         add("item2");
         add("item3");
         add("item4");
-        EXPECT_TRUE(app->scheduler->is_running(app->downloads->id_at(0)))
+        EXPECT_TRUE(app->downloads->scheduler().is_running(app->downloads->model().id_at(0)))
             << states().join(u'\n').toStdString();
         ASSERT_TRUE(all_ended(4)) << states().join(u'\n').toStdString();
 
@@ -131,7 +132,7 @@ TEST_F(DownloadListFlow, VideosAddedWhileOneRunsAreAllSavedInOrderWithinTheLimit
             EXPECT_EQ(ended, TITLES);
         }
         EXPECT_EQ(most_engines, limit);
-        for (const DownloadRow& row : app->downloads->rows())
+        for (const DownloadRow& row : app->downloads->model().rows())
             EXPECT_EQ(row.state, RowState::saved) << row.title.toStdString();
         EXPECT_TRUE(QFileInfo::exists(destination.filePath(TITLES[0] + u".m4a")));
         for (const QString& title : TITLES.mid(1))
@@ -151,20 +152,20 @@ TEST_F(DownloadListFlow, StoppingOneRowLeavesTheOtherRunning) {
     add("slowitem1", true);
     add("slowitem2", true);
     ASSERT_TRUE(wait_until([&] { return engines_in(destination.path()) == 2; }, 60000));
-    const quint64 first = app->downloads->id_at(0);
-    const quint64 second = app->downloads->id_at(1);
-    app->downloads_view->view()->setCurrentIndex(app->downloads->index(0, 0));
+    const quint64 first = app->downloads->model().id_at(0);
+    const quint64 second = app->downloads->model().id_at(1);
+    app->downloads_view->view()->setCurrentIndex(app->downloads->model().index(0, 0));
     ASSERT_TRUE(app->downloads_view->stop_button()->isEnabled());
     app->downloads_view->stop_button()->click();
     ASSERT_TRUE(wait_until([&] { return ended.size() == 1; }, 60000));
-    EXPECT_EQ(app->downloads->find(first)->state, RowState::cancelled);
-    EXPECT_EQ(app->downloads->find(second)->state, RowState::running);
+    EXPECT_EQ(app->downloads->model().find(first)->state, RowState::cancelled);
+    EXPECT_EQ(app->downloads->model().find(second)->state, RowState::running);
     EXPECT_EQ(engines_in(destination.path()), 1);
     EXPECT_TRUE(app->cancel_btn->isEnabled());
     ASSERT_EQ(boxes.titles, QStringList{u"Download failed"_s});
 
     ASSERT_TRUE(all_ended(2)) << states().join(u'\n').toStdString();
-    EXPECT_EQ(app->downloads->find(second)->state, RowState::saved);
+    EXPECT_EQ(app->downloads->model().find(second)->state, RowState::saved);
     EXPECT_TRUE(QFileInfo::exists(destination.filePath(TITLES[1] + u".m4a")));
     EXPECT_FALSE(QFileInfo::exists(destination.filePath(TITLES[0] + u".m4a")));
 }

@@ -4,7 +4,7 @@
 #include <QPlainTextEdit>
 
 #include "download/download_list_file.h"
-#include "download/download_list_model.h"
+#include "download/download_session.h"
 #include "support/app_fixture.h"
 #include "support/files.h"
 
@@ -34,14 +34,14 @@ TEST(DownloadListRestart, TheRowsOfTheLastRunComeBack) {
                download_list_document({row(4, u"Failed"_s, RowState::failed),
                                        row(9, u"Cancelled"_s, RowState::cancelled)}));
     const auto app = make_app(dir);
-    ASSERT_EQ(app->downloads->rowCount(), 2);
-    EXPECT_EQ(app->downloads->state_text(app->downloads->rows()[0]),
+    ASSERT_EQ(app->downloads->model().rowCount(), 2);
+    EXPECT_EQ(app->downloads->model().state_text(app->downloads->model().rows()[0]),
               u"Failed: The video is private.");
-    EXPECT_EQ(app->downloads->rows()[1].title, u"Cancelled");
-    EXPECT_EQ(app->downloads->rows()[1].state, RowState::cancelled);
+    EXPECT_EQ(app->downloads->model().rows()[1].title, u"Cancelled");
+    EXPECT_EQ(app->downloads->model().rows()[1].state, RowState::cancelled);
     EXPECT_TRUE(app->log->toPlainText().isEmpty());
     // A row added now gets an id of its own.
-    EXPECT_GT(app->downloads->add_row(row(0, u"New"_s, RowState::failed)), 9u);
+    EXPECT_GT(app->downloads->model().add_row(row(0, u"New"_s, RowState::failed)), 9u);
 }
 
 // A damaged list is set aside with a log line; the app starts with an empty list and the
@@ -51,7 +51,7 @@ TEST(DownloadListRestart, ADamagedListIsSetAsideAndTheSettingsStay) {
     write_file(dir.file(u"downloads.json"_s), "{\"version\": 1, \"rows\": [{\"id\": ");
     write_file(dir.file(u"settings.json"_s), "{\"cookie_browser\": \"Edge\"}");
     const auto app = make_app(dir);
-    EXPECT_EQ(app->downloads->rowCount(), 0);
+    EXPECT_EQ(app->downloads->model().rowCount(), 0);
     EXPECT_EQ(app->cookie_var.get(), u"Edge");
     const QStringList set_aside =
         QDir(dir.path()).entryList({u"downloads.damaged-*.json"_s}, QDir::Files);

@@ -133,8 +133,8 @@ TEST(DownloadScheduler, AQueuedRowMovedUpRunsSooner) {
     EXPECT_EQ(bench.order, (QStringList{u"A"_s, u"C"_s, u"B"_s}));
 }
 
-// Cancel ends the one run it is for; the row is cancelled when its run has ended, whatever the
-// engine said, and the next row takes its place.
+// Cancel ends the one run it is for; the row is cancelled when its run has ended as a failure,
+// and the next row takes its place. A run that saved its file before it could be ended is saved.
 TEST(DownloadScheduler, CancelEndsOneRunAndLeavesTheOthers) {
     Bench bench;
     bench.scheduler.set_limit(2);
@@ -151,6 +151,9 @@ TEST(DownloadScheduler, CancelEndsOneRunAndLeavesTheOthers) {
     EXPECT_EQ(bench.state_of(u"B"_s), RowState::running);
     EXPECT_EQ(bench.state_of(u"C"_s), RowState::running);
     EXPECT_FALSE(bench.scheduler.cancel(a));
+    ASSERT_TRUE(bench.scheduler.cancel(b));
+    bench.scheduler.run_ended(b, RowState::saved);
+    EXPECT_EQ(bench.state_of(u"B"_s), RowState::saved);
 }
 
 TEST(DownloadScheduler, ACancelledQueuedRowNeverStarts) {

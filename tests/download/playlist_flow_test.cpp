@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 
 #include "analysis/playlist_model.h"
+#include "analysis/playlist_page.h"
 #include "support/app_fixture.h"
 #include "support/box_watcher.h"
 #include "support/files.h"
@@ -101,7 +102,7 @@ TEST_F(PlaylistFlow, AListIsListedFromItsPageInOneEngineRun) {
     EXPECT_EQ(app->channel_var.get(), u"Uploader: " + QString(TESTBENCH_UPLOADER));
     EXPECT_EQ(app->duration_var.get(), u"Videos: 4");
     EXPECT_EQ(app->status_var.get(), u"Analysis complete: 4 videos");
-    const PlaylistModel& model = *app->playlist_model;
+    const PlaylistModel& model = *app->playlist_page->model();
     ASSERT_EQ(model.rowCount(), 4);
     for (int row = 0; row < 4; ++row) {
         EXPECT_EQ(model.data(model.index(row, 0)).toInt(), row + 1);
@@ -164,9 +165,9 @@ TEST_F(PlaylistFlow, ThreeVideosOneFailsTheRunGoesOnAndSumsUp) {
 TEST_F(PlaylistFlow, TheTickedVideosInTheSoundAloneQuality) {
     app->thumb_var.set(false);
     analyse(u"list-3"_s);
-    app->playlist_model->setData(app->playlist_model->index(1, 0), int(Qt::Unchecked),
-                                 Qt::CheckStateRole);
-    app->quality_combo->setCurrentIndex(4);
+    app->playlist_page->model()->setData(app->playlist_page->model()->index(1, 0),
+                                         int(Qt::Unchecked), Qt::CheckStateRole);
+    app->playlist_page->quality_box()->setCurrentIndex(4);
     app->download_btn->click();
     ASSERT_TRUE(finished());
     EXPECT_TRUE(

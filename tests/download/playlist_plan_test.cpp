@@ -35,20 +35,3 @@ TEST(PlaylistPlan, ExistingFilesByTheQualitysExtension) {
     EXPECT_EQ(playlist_file_name(videos[1], ListQuality::audio_m4a), u"Clip 2.m4a");
     EXPECT_EQ(playlist_file_name(videos[3], ListQuality::best), QString());
 }
-
-TEST(PlaylistPlan, RunItemsSkipWhatExistsOnlyWhenAsked) {
-    const std::vector<PlaylistEntry> videos{video(u"Clip 1"_s, u"Clip 1"_s), video({}, {}),
-                                            video(u"Clip 3"_s, u"Clip 3"_s)};
-    const std::vector<bool> exists{true, false, true};
-    for (const bool skip : {false, true}) {
-        const std::vector<PlaylistRunItem> items = playlist_run_items(videos, exists, skip);
-        ASSERT_EQ(items.size(), 3U);
-        EXPECT_EQ(items[0].url, u"https://site.test/Clip 1");
-        EXPECT_EQ(items[0].title, u"Clip 1");
-        // Without a title the address names the video.
-        EXPECT_EQ(items[1].title, u"https://site.test/");
-        EXPECT_EQ(items[0].skip, skip);
-        EXPECT_FALSE(items[1].skip);
-        EXPECT_EQ(items[2].skip, skip);
-    }
-}

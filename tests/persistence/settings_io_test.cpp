@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include "analysis/playlist_page.h"
 #include "support/app_fixture.h"
 #include "support/files.h"
 #include "support/read_only_folder.h"
@@ -154,8 +155,8 @@ TEST(SettingsIo, TheListQualityComesBackAndIsSavedWhenChanged) {
     write_file(dir.file(QStringLiteral("settings.json")), R"({"playlist_quality": "up_to_720p"})");
     auto app = make_app(dir, "en_US");
     EXPECT_EQ(app->playlist_quality, ListQuality::up_to_720p);
-    EXPECT_EQ(app->quality_combo->currentText(), u"Up to 720p");
-    app->quality_combo->setCurrentIndex(4);
+    EXPECT_EQ(app->playlist_page->quality_box()->currentText(), u"Up to 720p");
+    app->playlist_page->quality_box()->setCurrentIndex(4);
     EXPECT_EQ(app->playlist_quality, ListQuality::audio_m4a);
     EXPECT_EQ(saved_settings(dir)["playlist_quality"], "up_to_720p");
     app->_save_settings();

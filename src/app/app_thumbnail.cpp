@@ -1,3 +1,5 @@
+// App's entry points of the thumbnail preview: the fetch started after an analysis, and the
+// picture or the text the preview area then shows.
 #include <QDir>
 #include <QImageReader>
 #include <QLabel>
@@ -10,33 +12,12 @@
 #include "app/app.h"
 #include "app/worker_thread.h"
 #include "i18n/text_pair.h"
-#include "persistence/json_document.h"
 
 namespace {
 
 constexpr TextPair PREVIEW_ERROR{"プレビュー表示エラー: ", "Preview error: "};
 constexpr TextPair THUMBNAIL_FAILED{"サムネイルを表示できませんでした。",
                                     "Could not display thumbnail."};
-
-// The document's "thumbnail", else the "url" of the last "thumbnails" entry.
-std::optional<QString> thumbnail_url(const nlohmann::ordered_json& document) {
-    const auto thumbnail = document.find("thumbnail");
-    if (thumbnail != document.end() && !thumbnail->is_null()) {
-        const QString url = json_text(*thumbnail);
-        if (!url.isEmpty())
-            return url;
-    }
-    const auto thumbnails = document.find("thumbnails");
-    if (thumbnails == document.end() || !thumbnails->is_array() || thumbnails->empty())
-        return std::nullopt;
-    const nlohmann::ordered_json& last = thumbnails->back();
-    if (!last.is_object())
-        return std::nullopt;
-    const auto url = last.find("url");
-    if (url == last.end() || url->is_null() || json_text(*url).isEmpty())
-        return std::nullopt;
-    return json_text(*url);
-}
 
 void remove_folder(const QString& folder) {
     QDir(folder).removeRecursively();

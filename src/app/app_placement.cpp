@@ -1,3 +1,5 @@
+// App's entry points of the window's placement: the screen it may stand on, the geometry it
+// keeps and restores.
 #include <algorithm>
 #include <limits>
 

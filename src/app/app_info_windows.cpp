@@ -1,3 +1,4 @@
+// App's entry points of the information windows: the support link and the licences window.
 #include <QDesktopServices>
 #include <QMessageBox>
 

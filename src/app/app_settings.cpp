@@ -1,7 +1,9 @@
+// App's entry points of the settings and publisher configuration files: what is read at start
+// and written at each save.
 #include <QDir>
 
 #include "app/app.h"
-#include "download/download_scheduler.h"
+#include "download/download_session.h"
 #include "persistence/file_io.h"
 #include "persistence/settings_file.h"
 #include "persistence/window_geometry.h"
@@ -14,10 +16,11 @@ void App::_load_settings() {
     const std::optional<QByteArray> bytes = read_whole_file(paths.config_path);
     if (!bytes)
         return;
-    SettingsFields fields{dest_var.get(),       thumb_var.get(),        cookie_var.get(),
-                          lang.load(),          saved_window_state,     saved_window_geometry,
-                          last_normal_geometry, skipped_update_version, update_later_version,
-                          update_later_date,    playlist_quality,       scheduler->limit()};
+    SettingsFields fields{
+        dest_var.get(),       thumb_var.get(),        cookie_var.get(),
+        lang.load(),          saved_window_state,     saved_window_geometry,
+        last_normal_geometry, skipped_update_version, update_later_version,
+        update_later_date,    playlist_quality,       downloads->scheduler().limit()};
     apply_settings_document(*bytes, fields);
     dest_var.set(fields.destination);
     thumb_var.set(fields.embed_thumbnail);
@@ -30,7 +33,7 @@ void App::_load_settings() {
     update_later_version = fields.update_later_version;
     update_later_date = fields.update_later_date;
     playlist_quality = fields.playlist_quality;
-    scheduler->set_limit(fields.parallel_downloads);
+    downloads->set_limit(fields.parallel_downloads);
 }
 
 // A failed save stays silent: the fields in memory are written again at the next save.
@@ -45,10 +48,11 @@ void App::_save_settings() {
         if (parse_geometry(current))
             geometry = current;
     }
-    const SettingsFields fields{dest_var.get(),       thumb_var.get(),        cookie_var.get(),
-                                lang.load(),          saved_window_state,     saved_window_geometry,
-                                last_normal_geometry, skipped_update_version, update_later_version,
-                                update_later_date,    playlist_quality,       scheduler->limit()};
+    const SettingsFields fields{
+        dest_var.get(),       thumb_var.get(),        cookie_var.get(),
+        lang.load(),          saved_window_state,     saved_window_geometry,
+        last_normal_geometry, skipped_update_version, update_later_version,
+        update_later_date,    playlist_quality,       downloads->scheduler().limit()};
     // The user's configuration folder of the installed layout is made at the first save.
     QDir().mkpath(paths.config_dir);
     replace_file(paths.config_path, settings_document(fields, state, geometry));

@@ -1,14 +1,22 @@
+// App's entry points of the analysis: the wait after each change of the URL, the start of an
+// analysis, and what its result shows in the information panel and the format list's place.
+#include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "analysis/analysis_messages.h"
+#include "analysis/analysis_worker.h"
 #include "analysis/duration_text.h"
 #include "analysis/format_catalogue.h"
 #include "analysis/format_rows.h"
 #include "analysis/playlist_model.h"
+#include "analysis/playlist_page.h"
 #include "app/app.h"
+#include "app/worker_thread.h"
 #include "i18n/text_pair.h"
 #include "persistence/json_document.h"
 
@@ -27,6 +35,54 @@ std::optional<QString> text_member(const nlohmann::ordered_json& document, const
 }
 
 } // namespace
+
+void App::_on_url_changed() {
+    _schedule_analysis(700);
+}
+
+void App::_on_cookie_change() {
+    _save_settings();
+    const QString url = url_var.get().trimmed();
+    if (url.startsWith(u"http://") || url.startsWith(u"https://"))
+        _schedule_analysis(100);
+}
+
+// Each call restarts the wait: an analysis starts only once the URL has been
+// left alone for the whole delay.
+void App::_schedule_analysis(int delay_ms) {
+    delete url_after_id;
+    url_after_id = new QTimer(this);
+    url_after_id->setSingleShot(true);
+    connect(url_after_id, &QTimer::timeout, this, &App::_analyze_now);
+    connect(url_after_id, &QTimer::timeout, url_after_id, &QObject::deleteLater);
+    url_after_id->start(delay_ms);
+}
+
+// Started by the timer or by the re-analyse button; a timer still pending when
+// the button is pressed is forgotten, not cancelled, and starts its own analysis.
+void App::_analyze_now() {
+    url_after_id = nullptr;
+    const QString url = url_var.get().trimmed();
+    if (!url.startsWith(u"http://") && !url.startsWith(u"https://"))
+        return;
+    if (!_validate_tools())
+        return;
+    const int serial = ++analysis_serial;
+    analyze_btn->setEnabled(false);
+    download_btn->setEnabled(false);
+    status_var.set(_tr(QStringLiteral("analyzing")));
+    _show_preview_text(_tr(QStringLiteral("thumb_wait")));
+    _clear_formats();
+
+    const QStringList command = analysis_command(_common_ytdlp_args(), url);
+    start_worker([command, serial, language = lang, queue = q, engine = engine_copy] {
+        const EngineLaunch launch = engine->launch(command);
+        queue->post(analyze_video(launch, serial, language));
+        // The file was replaced since the copy was made, or none was made yet.
+        if (!launch.from_copy)
+            engine->prepare();
+    });
+}
 
 QString App::_duration_text(const nlohmann::ordered_json* duration) const {
     return duration_text(duration);
@@ -98,7 +154,7 @@ void App::_handle_analysis_error(const WorkerMessage& message) {
 void App::_clear_formats() {
     format_tree->clear();
     format_map.clear();
-    playlist_model->clear();
+    playlist_page->model()->clear();
     _show_format_page(false);
 }
 
@@ -121,9 +177,7 @@ void App::_fill_formats(const std::vector<FormatItem>& catalogue) {
     QTreeWidgetItem* row = format_tree->topLevelItem(static_cast<int>(*preferred));
     format_tree->setCurrentItem(row);
     format_tree->scrollToItem(row);
-    // A list run keeps Download disabled until it ends; single downloads add to the list.
-    if (!playlist_stop)
-        download_btn->setEnabled(true);
+    download_btn->setEnabled(true);
 }
 
 std::optional<FormatItem> App::_selected_format() const {
@@ -134,4 +188,22 @@ std::optional<FormatItem> App::_selected_format() const {
     if (found == format_map.end())
         return std::nullopt;
     return found->second;
+}
+
+void App::_show_format_page(bool playlist) {
+    format_pages->setCurrentWidget(playlist ? static_cast<QWidget*>(playlist_page) : format_tree);
+    fmtframe->setTitle(playlist ? playlist_caption_ : format_caption_);
+}
+
+bool App::_showing_playlist() const {
+    return format_pages->currentWidget() == playlist_page;
+}
+
+void App::_fill_playlist(std::vector<PlaylistEntry> entries) {
+    _clear_formats();
+    const bool any = !entries.empty();
+    playlist_page->show_entries(std::move(entries));
+    _show_format_page(true);
+    if (any)
+        download_btn->setEnabled(true);
 }

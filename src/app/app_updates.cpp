@@ -1,3 +1,6 @@
+// App's entry points of the release check: the check on a worker, and the dialog that offers
+// a newer release, whose "later" and "skip" the settings keep.
+#include <QDate>
 #include <QLayout>
 
 #include "app/app.h"
@@ -35,7 +38,18 @@ void App::_handle_update_available(const WorkerMessage& message) {
 // window, it holds the input of every window the main window owns, older update dialogs
 // included, so the newest of several is the one that answers.
 void App::_show_update_dialog(const QString& tag, const QString& page, bool) {
-    auto* dialog = new UpdateDialog(*this, tag, page);
+    auto* dialog = new UpdateDialog(this, lang.load(), tag, page);
+    connect(
+        dialog, &UpdateDialog::postponed, this,
+        [this](const QString& choice, const QString& offered) {
+            UpdateChoices choices{skipped_update_version, update_later_version, update_later_date};
+            if (!apply_update_choice(choice, offered, date_text(QDate::currentDate()), choices))
+                return;
+            skipped_update_version = choices.skipped_update_version;
+            update_later_version = choices.update_later_version;
+            update_later_date = choices.update_later_date;
+            _save_settings();
+        });
     apply_icon_file(dialog, paths.icon_path);
     dialog->layout()->activate();
     dialog->move(centred_position(geometry(), dialog->size()));

@@ -1,3 +1,5 @@
+// App's entry points of the engine: the tool check with its box, the common arguments and the
+// explanation of failures in the current choices, and the daily self-update.
 #include <QMessageBox>
 
 #include "app/app.h"

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <vector>
+
+#include <QString>
+
+#include "analysis/format_item.h"
+#include "analysis/playlist_listing.h"
+#include "download/list_quality.h"
+#include "download/new_downloads.h"
+#include "download/playlist_account.h"
+#include "i18n/language.h"
+
+class QWidget;
+
+// What the window holds when Download is pressed.
+struct DownloadPress {
+    // As typed.
+    QString url;
+    QString dest;
+    // The document of the last analysis that succeeded; null when there is none.
+    const nlohmann::ordered_json* video_info = nullptr;
+    // A list's videos stand in the format list's place: `chosen` are its ticked ones, saved in
+    // `quality`; otherwise `format` is the selected row's.
+    bool list = false;
+    std::optional<FormatItem> format;
+    std::vector<PlaylistEntry> chosen;
+    ListQuality quality = ListQuality::best;
+    bool embed_thumbnail = true;
+};
+
+// What the checks ask of the window: the tool check, which shows its own box, and saving the
+// settings.
+struct DownloadPressSteps {
+    std::function<bool()> validate_tools;
+    std::function<void()> save_settings;
+};
+
+// The checks of a press of Download in their order, the first that fails with its box; then
+// the destination is made, the settings are saved and, when files of the expected names exist,
+// the user is asked. What the press adds to the download list, or nothing when a check failed
+// or the user chose not to go on.
+std::optional<NewDownloads> downloads_for_press(QWidget* parent, Language language,
+                                                const DownloadPress& press,
+                                                const DownloadPressSteps& steps);
+
+// The box of a single video's download that failed.
+void show_download_failed(QWidget* parent, Language language, const QString& explanation);
+
+// The closing box of a playlist's rows.
+void show_playlist_summary(QWidget* parent, Language language, const PlaylistSummary& summary);

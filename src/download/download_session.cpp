@@ -1,0 +1,221 @@
+#include "download/download_session.h"
+
+#include <thread>
+
+#include <QDateTime>
+
+#include "app/worker_thread.h"
+#include "download/download_command.h"
+#include "download/download_list_file.h"
+#include "download/download_run.h"
+#include "download/playlist_texts.h"
+#include "engine/friendly_error.h"
+#include "i18n/catalogue.h"
+#include "i18n/number_text.h"
+
+DownloadSession::DownloadSession(DownloadSessionSetup setup, QObject* parent)
+    : QObject(parent)
+    , setup_(std::move(setup))
+    , model_(setup_.lang)
+    , scheduler_(model_,
+                 [this](const DownloadRow& row, const std::shared_ptr<RunControl>& control) {
+                     _start_run(row, control);
+                 })
+    , set_aside_(_load())
+    , store_(model_, setup_.list_path) {
+    scheduler_.hold(true);
+    connect(&scheduler_, &DownloadScheduler::row_started, this, &DownloadSession::_on_started);
+    connect(&scheduler_, &DownloadScheduler::row_ended, this, &DownloadSession::_on_ended);
+}
+
+QString DownloadSession::_load() {
+    LoadedDownloadList loaded = load_download_list(setup_.list_path, QDateTime::currentDateTime());
+    model_.add_rows(std::move(loaded.rows));
+    return loaded.set_aside;
+}
+
+QString DownloadSession::_tr(const char* key) const {
+    return translate(setup_.lang.load(), QString::fromLatin1(key));
+}
+
+quint64 DownloadSession::add(NewDownloads added) {
+    if (added.rows.empty())
+        return 0;
+    if (added.group) {
+        const quint64 group = model_.new_group();
+        for (DownloadRow& row : added.rows)
+            row.group = group;
+        emit log(added.group_log_line);
+    }
+    const quint64 first = model_.add_rows(std::move(added.rows)).front();
+    start_waiting();
+    return first;
+}
+
+void DownloadSession::start_waiting() {
+    scheduler_.hold(false);
+    scheduler_.start_waiting();
+    _settle();
+}
+
+bool DownloadSession::cancel(quint64 id) {
+    const bool cancelled = scheduler_.cancel(id);
+    _settle();
+    return cancelled;
+}
+
+bool DownloadSession::retry(quint64 id) {
+    const bool queued = scheduler_.retry(id);
+    _settle();
+    return queued;
+}
+
+void DownloadSession::set_limit(int limit) {
+    scheduler_.set_limit(limit);
+    _settle();
+}
+
+bool DownloadSession::cancel_followed() {
+    const DownloadRow* row = model_.find(scheduler_.latest_running());
+    if (!row)
+        return false;
+    std::vector<quint64> ended{row->id};
+    // A playlist's Cancel ends the video being saved and leaves the rest of the group.
+    if (row->group != 0)
+        for (const DownloadRow& each : model_.rows())
+            if (each.group == row->group && each.id != row->id && !is_finished(each.state))
+                ended.push_back(each.id);
+    for (const quint64 id : ended)
+        scheduler_.cancel(id);
+    emit status(_tr("cancelled"));
+    _settle();
+    return true;
+}
+
+void DownloadSession::close(std::chrono::milliseconds grace) {
+    scheduler_.end_all();
+    store_.flush();
+    const auto deadline = std::chrono::steady_clock::now() + grace;
+    while (!scheduler_.all_released() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+bool DownloadSession::handle(const WorkerMessage& message) {
+    if (const auto* update = message.payload_as<RowProgressMessage>())
+        _on_progress(*update);
+    else if (const auto* phase = message.payload_as<RowPhaseMessage>())
+        _on_phase(*phase);
+    else if (const auto* done = message.payload_as<RowDoneMessage>())
+        _on_done(*done);
+    else
+        return false;
+    return true;
+}
+
+// A row whose file the user chose to keep ends at once, through the same path as a run that
+// found the file.
+void DownloadSession::_start_run(const DownloadRow& row,
+                                 const std::shared_ptr<RunControl>& control) {
+    if (row.job.skip_existing) {
+        setup_.queue->post({"row_done", RowDoneMessage{row.id, {true, {}}, true}});
+        return;
+    }
+    const QStringList command = download_command(setup_.common_arguments(), row.job);
+    start_worker([command, id = row.id, audio = row.job.audio_only, log_lines = row.group == 0,
+                  queue = setup_.queue, control, engine = setup_.engine] {
+        const EngineLaunch launch = engine->launch(command);
+        run_row(launch, id, audio, *queue, control->proc, control->stop, log_lines);
+        // The file was replaced since the copy was made, or none was made yet.
+        if (!launch.from_copy)
+            engine->prepare();
+    });
+}
+
+void DownloadSession::_on_started(quint64 id) {
+    const DownloadRow* row = model_.find(id);
+    if (!row || row->job.skip_existing)
+        return;
+    emit progress(0.0);
+    if (row->group == 0) {
+        emit status(_tr("starting"));
+        emit log(row->log_line);
+    } else {
+        emit status(playlist_item_status(setup_.lang.load(),
+                                         {row->group_place, row->group_size, row->title}));
+    }
+    emit row_started(id);
+}
+
+void DownloadSession::_on_progress(const RowProgressMessage& update) {
+    scheduler_.run_progress(update.id, update.progress);
+    if (update.id != scheduler_.latest_running())
+        return;
+    const double percent = update.progress.percent;
+    emit progress(percent);
+    const DownloadRow* row = model_.find(update.id);
+    if (row && row->group == 0)
+        emit status(_tr("downloading") + u' ' + one_decimal(percent) + u'%');
+}
+
+void DownloadSession::_on_phase(const RowPhaseMessage& phase) {
+    scheduler_.run_phase(phase.id, phase.key);
+    const DownloadRow* row = model_.find(phase.id);
+    if (row && row->group == 0 && phase.id == scheduler_.latest_running())
+        emit status(translate(setup_.lang.load(), phase.key));
+}
+
+// The next waiting row starts before a box tells of this one's failure.
+void DownloadSession::_on_done(const RowDoneMessage& done) {
+    const DownloadRow* found = model_.find(done.id);
+    if (!found || !scheduler_.is_running(done.id))
+        return;
+    const DownloadRow row = *found;
+    const DownloadOutcome& outcome = done.outcome;
+    const QString explanation =
+        outcome.success ? QString() : friendly_error(outcome.details, setup_.lang.load());
+    if (row.group == 0) {
+        if (outcome.success) {
+            emit progress(100.0);
+            emit status(_tr("done"));
+            emit log(QStringLiteral("--- Download complete ---"));
+        } else {
+            emit status(_tr("failed"));
+            emit log(QStringLiteral("--- Download failed ---"));
+        }
+    } else {
+        const ItemOutcome item = outcome.success
+                                     ? (done.existed ? ItemOutcome::skipped : ItemOutcome::saved)
+                                 : scheduler_.was_cancelled(done.id) ? ItemOutcome::cancelled
+                                                                     : ItemOutcome::failed;
+        emit log(playlist_item_log_line(
+            {row.group_place, row.group_size, row.title, item, outcome.details},
+            item == ItemOutcome::failed ? explanation : QString()));
+    }
+    const RowState state = !outcome.success ? RowState::failed
+                           : done.existed   ? RowState::skipped
+                                            : RowState::saved;
+    scheduler_.run_ended(done.id, state, explanation);
+    _settle();
+    if (row.group == 0 && !outcome.success)
+        emit download_failed(explanation);
+}
+
+// A group whose last waiting or running row has ended gives its account at once; its box
+// waits until what starts next has started.
+void DownloadSession::_on_ended(quint64 id) {
+    const DownloadRow* row = model_.find(id);
+    if (!row || row->group == 0 || group_active(model_.rows(), row->group))
+        return;
+    const PlaylistSummary summary = group_summary(model_.rows(), row->group);
+    emit status(playlist_summary_status(setup_.lang.load(), summary));
+    emit log(playlist_summary_log_line(summary));
+    accounts_.push_back(summary);
+}
+
+void DownloadSession::_settle() {
+    emit runs_changed();
+    std::vector<PlaylistSummary> accounts;
+    accounts.swap(accounts_);
+    for (const PlaylistSummary& summary : accounts)
+        emit group_finished(summary);
+}

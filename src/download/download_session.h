@@ -1,0 +1,111 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "app/worker_queue.h"
+#include "download/download_list_model.h"
+#include "download/download_list_store.h"
+#include "download/download_scheduler.h"
+#include "download/new_downloads.h"
+#include "download/playlist_account.h"
+#include "engine/engine_copy.h"
+#include "i18n/shared_language.h"
+
+// What the downloads need from the window that holds them.
+struct DownloadSessionSetup {
+    WorkerQueueHandle queue;
+    std::shared_ptr<EngineCopy> engine;
+    // The common engine arguments as the user's choices make them when a run starts.
+    std::function<QStringList()> common_arguments;
+    SharedLanguage lang{Language::en};
+    // The list file, read back here and written after every change.
+    QString list_path;
+};
+
+// The downloads: the list, what runs it, and its file. A row's engine runs on a worker that
+// reports through the worker queue; the window hands those reports to `handle` and shows
+// what the signals tell. The row that started last is the one followed: the progress bar and
+// the status line are its. A single video tells of its run as the one download of the window
+// always did; a playlist's rows tell of theirs in one log line each and of the group, once
+// none of its rows waits or runs, in one account.
+class DownloadSession final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit DownloadSession(DownloadSessionSetup setup, QObject* parent = nullptr);
+
+    DownloadListModel& model() { return model_; }
+    const DownloadListModel& model() const { return model_; }
+    DownloadScheduler& scheduler() { return scheduler_; }
+
+    // The name the list file was set aside under when it could not be read at start; empty
+    // when it was read or there was none.
+    const QString& set_aside() const { return set_aside_; }
+
+    // Adds the rows, a group's with the line that opens it, and starts what has a place.
+    // Answers the id of the first row, or 0 when there was none.
+    quint64 add(NewDownloads added);
+    // Starts the rows that wait, as far as there are places. Nothing starts before the first
+    // call, which the window makes once it has checked the tools: the rows of the last run
+    // wait for it.
+    void start_waiting();
+
+    // "row_progress", "row_phase" and "row_done"; false for any other kind.
+    bool handle(const WorkerMessage& message);
+
+    // Cancel: ends the followed row's run, and with a playlist's row the rest of its group.
+    // False when nothing runs.
+    bool cancel_followed();
+    bool running() const { return scheduler_.running() > 0; }
+
+    // What the list's own buttons do to one row (see DownloadScheduler), and the number of
+    // downloads at once.
+    bool cancel(quint64 id);
+    bool retry(quint64 id);
+    void set_limit(int limit);
+
+    // At close: ends every run, the list file keeping the rows to run again, and waits until
+    // the runs have let go of their engines or `grace` has passed.
+    void close(std::chrono::milliseconds grace);
+
+signals:
+    void status(const QString& text);
+    void progress(double percent);
+    void log(const QString& line);
+    // After the row's status and log line.
+    void row_started(quint64 id);
+    // Rows have started or ended: once everything that follows from it has happened, before
+    // any box tells of it.
+    void runs_changed();
+    // A single video's run failed, with the explanation in the user's words.
+    void download_failed(const QString& explanation);
+    // None of the group's rows waits or runs any more: its account, after its status and log.
+    void group_finished(const PlaylistSummary& summary);
+
+private:
+    void _start_run(const DownloadRow& row, const std::shared_ptr<RunControl>& control);
+    void _on_started(quint64 id);
+    void _on_progress(const RowProgressMessage& update);
+    void _on_phase(const RowPhaseMessage& phase);
+    void _on_done(const RowDoneMessage& done);
+    void _on_ended(quint64 id);
+    // Tells that the runs changed, then gives the boxes of the groups that ended meanwhile.
+    void _settle();
+    QString _tr(const char* key) const;
+    // Puts the rows of the list file into the list; answers the name a damaged file was
+    // set aside under.
+    QString _load();
+
+    DownloadSessionSetup setup_;
+    DownloadListModel model_;
+    DownloadScheduler scheduler_;
+    const QString set_aside_;
+    DownloadListStore store_;
+    std::vector<PlaylistSummary> accounts_;
+};

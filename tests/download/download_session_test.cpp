@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "download/download_list_file.h"
+#include "download/download_session.h"
+#include "support/files.h"
+#include "support/processes.h"
+#include "support/qt_printers.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A stand-in engine: the download options reach the script as its arguments, the video's
+// address last, and the address's last word says what it does.
+const QString ENGINE = QStringLiteral(R"(for a; do url=$a; done
+case "$url" in
+*/saved*) echo '[download] Destination: saved.mp4'; echo '[download]  50.0% of 1.00MiB'
+         echo '[Merger] Merging formats into "saved.mp4"' ;;
+*/kept) echo '[download] kept.mp4 has already been downloaded' ;;
+*/failed) echo "ERROR: [site] failed: Video unavailable"; exit 1 ;;
+*/slow*) echo '[download]   1.0% of 1.00MiB'; sleep 60; exit 3 ;;
+esac)");
+
+// The downloads without a window: what they tell the window is written down in order, and
+// the test drains the worker queue as the window would.
+class DownloadSessionTest : public testing::Test {
+protected:
+    DownloadSessionTest()
+        : queue(std::make_shared<WorkerQueue>())
+        , session({queue, std::make_shared<EngineCopy>(QString(), QString()),
+                   [this] {
+                       return QStringList{u"/bin/sh"_s, u"-c"_s, ENGINE, marker};
+                   },
+                   SharedLanguage(Language::en), folder.filePath(u"downloads.json"_s)}) {
+        QObject::connect(&session, &DownloadSession::status,
+                         [this](const QString& text) { told << u"status: "_s + text; });
+        QObject::connect(&session, &DownloadSession::log,
+                         [this](const QString& line) { told << u"log: "_s + line; });
+        QObject::connect(&session, &DownloadSession::progress, [this](double percent) {
+            told << u"progress: "_s + QString::number(percent);
+        });
+        QObject::connect(&session, &DownloadSession::download_failed,
+                         [this](const QString& text) { told << u"failed box: "_s + text; });
+        QObject::connect(&session, &DownloadSession::group_finished,
+                         [this](const PlaylistSummary& summary) {
+                             told << QStringLiteral("group box: %1 saved, %2 skipped, %3 "
+                                                    "failed, %4 not downloaded")
+                                         .arg(summary.saved)
+                                         .arg(summary.skipped)
+                                         .arg(summary.failed.size())
+                                         .arg(summary.not_downloaded);
+                         });
+    }
+
+    ~DownloadSessionTest() override { session.close(std::chrono::seconds(5)); }
+
+    NewDownloads video(const QString& what) const {
+        NewDownloads added;
+        DownloadRow row;
+        row.title = u"Video "_s + what;
+        row.log_line = u"--- Download started: "_s + what + u" ---"_s;
+        row.job = {u"https://site.test/"_s + what, u"18"_s, false, folder.path(), what + u".mp4"};
+        added.rows.push_back(std::move(row));
+        return added;
+    }
+
+    NewDownloads list(const QStringList& endings, const std::vector<bool>& skipped = {}) const {
+        std::vector<PlaylistEntry> videos;
+        for (const QString& what : endings)
+            videos.push_back({u"https://site.test/"_s + what, u"Video "_s + what, {}, what});
+        const std::vector<bool> exists =
+            skipped.empty() ? std::vector<bool>(videos.size(), false) : skipped;
+        return playlist_downloads(
+            videos, exists, {folder.path(), ListQuality::best, false, true, false}, Language::en);
+    }
+
+    // The engine lines of the runs go to the log through the queue, as "engine: ".
+    bool drain_until(const std::function<bool()>& done, int ms = 20000) {
+        return QTest::qWaitFor(
+            [&] {
+                while (std::optional<WorkerMessage> message = queue->try_take())
+                    if (!session.handle(*message))
+                        if (const QString* line = message->payload_as<QString>())
+                            told << u"engine: "_s + *line;
+                return done();
+            },
+            ms);
+    }
+
+    bool idle() const { return !session.running(); }
+
+    RowState state_of(int position) const {
+        return session.model().rows()[static_cast<std::size_t>(position)].state;
+    }
+
+    QTemporaryDir folder;
+    // Names this test's engines among the machine's processes.
+    const QString marker =
+        u"tavrin-session-test-"_s + QString::number(QCoreApplication::applicationPid());
+    WorkerQueueHandle queue;
+    DownloadSession session;
+    QStringList told;
+};
+
+} // namespace
+
+// A video alone tells of its run as the window's one download always did.
+TEST_F(DownloadSessionTest, AVideoAloneTellsOfItsRunAsTheOneDownload) {
+    session.start_waiting();
+    session.add(video(u"saved"_s));
+    ASSERT_TRUE(drain_until([&] { return idle(); }));
+    EXPECT_EQ(told, (QStringList{u"progress: 0"_s, u"status: Starting…"_s,
+                                 u"log: --- Download started: saved ---"_s,
+                                 u"engine: [download] Destination: saved.mp4"_s,
+                                 u"engine: [download]  50.0% of 1.00MiB"_s, u"progress: 50"_s,
+                                 u"status: Downloading… 50.0%"_s,
+                                 u"engine: [Merger] Merging formats into \"saved.mp4\""_s,
+                                 u"status: Merging video and audio…"_s, u"progress: 100"_s,
+                                 u"status: Complete"_s, u"log: --- Download complete ---"_s}));
+    EXPECT_EQ(state_of(0), RowState::saved);
+
+    told.clear();
+    session.add(video(u"failed"_s));
+    ASSERT_TRUE(drain_until([&] { return idle(); }));
+    EXPECT_EQ(told.mid(3),
+              (QStringList{u"engine: ERROR: [site] failed: Video unavailable"_s,
+                           u"status: Failed"_s, u"log: --- Download failed ---"_s,
+                           u"failed box: The video could not be accessed. Check for regional "
+                           u"restrictions, deletion, or sign-in requirements."_s}));
+    EXPECT_EQ(state_of(1), RowState::failed);
+}
+
+// A list's rows tell of themselves in one log line each, without the engine's lines; a failure
+// does not stop the rest, a file the user chose to keep asks no engine, and the group ends in
+// one account, whose box comes last.
+TEST_F(DownloadSessionTest, AListsRowsTellOfThemselvesInOneLineEachAndEndInOneAccount) {
+    session.start_waiting();
+    session.add(
+        list({u"saved"_s, u"failed"_s, u"kept"_s, u"saved2"_s}, {false, false, false, true}));
+    ASSERT_TRUE(drain_until([&] { return idle(); }));
+    EXPECT_EQ(told, (QStringList{
+                        u"log: --- Playlist download started: 4 videos / best ---"_s,
+                        u"progress: 0"_s,
+                        u"status: 1 of 4: Video saved"_s,
+                        u"progress: 50"_s,
+                        u"log: [1/4] Saved: Video saved"_s,
+                        u"progress: 0"_s,
+                        u"status: 2 of 4: Video failed"_s,
+                        u"log: [2/4] Failed: Video failed: The video could not be accessed. "
+                        u"Check for regional restrictions, deletion, or sign-in "
+                        u"requirements.\nERROR: [site] failed: Video unavailable"_s,
+                        u"progress: 0"_s,
+                        u"status: 3 of 4: Video kept"_s,
+                        u"log: [3/4] Skipped, the file exists: Video kept"_s,
+                        u"log: [4/4] Skipped, the file exists: Video saved2"_s,
+                        u"status: Finished: 1 saved, 2 skipped, 1 failed"_s,
+                        u"log: --- Playlist download finished: 1 saved, 2 skipped, 1 failed ---"_s,
+                        u"group box: 1 saved, 2 skipped, 1 failed, 0 not downloaded"_s,
+                    }))
+        << told.join(u'\n').toStdString();
+}
+
+// Cancel ends the list's video being saved and leaves the rest of its group; a video added
+// before the list is no part of it and goes on until Cancel follows it in turn.
+TEST_F(DownloadSessionTest, CancelEndsTheListsVideoAndLeavesTheRestOfItsGroup) {
+    session.set_limit(2);
+    session.start_waiting();
+    session.add(video(u"slow"_s));
+    session.add(list({u"slow2"_s, u"slow3"_s, u"saved"_s}));
+    // Both engines have told how far they are.
+    ASSERT_TRUE(drain_until(
+        [&] { return session.model().rows()[0].progress && session.model().rows()[1].progress; }));
+    EXPECT_EQ(processes_naming(marker).size(), 2);
+    // The row started last is the one followed.
+    ASSERT_EQ(state_of(1), RowState::running);
+    told.clear();
+    ASSERT_TRUE(session.cancel_followed());
+    EXPECT_EQ(told, QStringList{u"status: Cancelled"_s});
+    ASSERT_TRUE(drain_until([&] { return state_of(1) == RowState::cancelled; }));
+    EXPECT_EQ(told.mid(1), (QStringList{
+                               u"log: [1/3] Cancelled: Video slow2"_s,
+                               u"status: Cancelled: 0 saved, 0 skipped, 0 failed, 3 not "
+                               u"downloaded"_s,
+                               u"log: --- Playlist download cancelled: 0 saved, 0 skipped, 0 "
+                               u"failed, 3 not downloaded ---"_s,
+                               u"group box: 0 saved, 0 skipped, 0 failed, 3 not downloaded"_s,
+                           }))
+        << told.join(u'\n').toStdString();
+    EXPECT_EQ(state_of(0), RowState::running);
+    EXPECT_EQ(processes_naming(marker).size(), 1);
+
+    told.clear();
+    ASSERT_TRUE(session.cancel_followed());
+    ASSERT_TRUE(drain_until([&] { return idle(); }));
+    EXPECT_EQ(told, (QStringList{u"status: Cancelled"_s, u"status: Failed"_s,
+                                 u"log: --- Download failed ---"_s,
+                                 u"failed box: The operation failed. Details are shown in the "
+                                 u"log below."_s}))
+        << told.join(u'\n').toStdString();
+    EXPECT_EQ(state_of(0), RowState::cancelled);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return processes_naming(marker).isEmpty(); }, 10000));
+    EXPECT_FALSE(session.cancel_followed());
+}
+
+// The rows of the last run wait until the window has checked the tools; closing ends every
+// engine and keeps the rows that ran, to run again.
+TEST_F(DownloadSessionTest, RowsReadBackWaitForTheStartAndClosingKeepsTheRunningOnes) {
+    session.set_limit(2);
+    session.add(video(u"slow"_s));
+    session.add(video(u"slow2"_s));
+    ASSERT_TRUE(drain_until([&] { return processes_naming(marker).size() == 2; }));
+    session.close(std::chrono::seconds(5));
+    // The window handles nothing after its close.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return processes_naming(marker).isEmpty(); }, 10000));
+    const std::optional<std::vector<DownloadRow>> kept =
+        rows_from_document(read_file(folder.filePath(u"downloads.json"_s)));
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept->size(), 2U);
+    EXPECT_EQ((*kept)[0].state, RowState::queued);
+    EXPECT_EQ((*kept)[1].title, u"Video slow2");
+
+    WorkerQueueHandle next_queue = std::make_shared<WorkerQueue>();
+    DownloadSession next({next_queue, std::make_shared<EngineCopy>(QString(), QString()),
+                          [this] {
+                              return QStringList{u"/bin/sh"_s, u"-c"_s, ENGINE, marker};
+                          },
+                          SharedLanguage(Language::en), folder.filePath(u"downloads.json"_s)});
+    ASSERT_EQ(next.model().rowCount(), 2);
+    next.set_limit(2);
+    EXPECT_FALSE(next.running());
+    next.start_waiting();
+    EXPECT_EQ(next.scheduler().running(), 2);
+    next.close(std::chrono::seconds(5));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return processes_naming(marker).isEmpty(); }, 10000));
+}
