@@ -10,3 +10,4 @@ extern const char TAVRIN_ENGINE_PACKER[];
 extern const char TAVRIN_CURRENT_ENGINE_FILE[];
 extern const char TAVRIN_RELEASE_SERVER[];
 extern const char TAVRIN_BUILT_LICENSES_DIR[];
+extern const char TAVRIN_APP_EXECUTABLE[];
