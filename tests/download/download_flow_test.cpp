@@ -104,13 +104,21 @@ protected:
 
 } // namespace
 
+// Pressed with the keyboard, Download hands the focus on to Cancel while the video saves, and
+// gets it back when the run has ended.
 TEST_F(DownloadFlow, SavesTheChosenFormatAsMp4WithMetadataAndCover) {
+    app->show();
+    app->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.get()));
     analyse("ok");
-    app->download_btn->click();
+    app->download_btn->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(app->download_btn, Qt::Key_Space);
     // Download stays available for the next video, which would wait its turn.
     EXPECT_TRUE(app->download_btn->isEnabled());
     EXPECT_TRUE(app->cancel_btn->isEnabled());
+    EXPECT_TRUE(app->cancel_btn->hasFocus());
     ASSERT_TRUE(finished());
+    EXPECT_TRUE(app->download_btn->hasFocus());
     const QString log = app->log->toPlainText();
     EXPECT_TRUE(log.contains(u"--- Download started: 240p / VP9 / format 242 ---"))
         << log.toStdString();
