@@ -12,6 +12,7 @@
 
 #include "analysis/format_rows.h"
 #include "analysis/thumbnail_worker.h"
+#include "engine/friendly_error.h"
 #include "support/app_fixture.h"
 #include "support/box_watcher.h"
 #include "support/private_temp.h"
@@ -49,6 +50,7 @@ protected:
         ASSERT_TRUE(server.running()) << server.error().toStdString();
         ASSERT_TRUE(prepare_real_engine(dir));
         app = make_app(dir, "en_US");
+        ASSERT_TRUE(wait_for_runtime_line(*app)) << app->log->toPlainText().toStdString();
     }
 
     bool analysed() {
@@ -175,13 +177,26 @@ TEST_F(AnalysisFlow, ATypedUrlStartsOneAnalysisAndOnlyTheLatestIsShown) {
     EXPECT_FALSE(app->preview_tmp);
 }
 
+// The analysis succeeds, but the engine warned that it found no JavaScript runtime: the log
+// says what that means and what to do.
+TEST_F(AnalysisFlow, AMissingJavaScriptRuntimeIsExplainedInTheLog) {
+    app->url_var.set(server.watch_url(QStringLiteral("nojs")));
+    ASSERT_TRUE(analysed()) << app->log->toPlainText().toStdString();
+    EXPECT_EQ(app->status_var.get(), u"Analysis complete: 4 video formats");
+    const QString notice =
+        QStringLiteral("[JavaScript] ") + no_javascript_runtime_explanation(Language::en) + u'\n';
+    EXPECT_TRUE(app->log->toPlainText().endsWith(notice)) << app->log->toPlainText().toStdString();
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u'\n').toStdString();
+}
+
 TEST_F(AnalysisFlow, BotVerificationIsExplainedAndTheEnginesTextLogged) {
     app->url_var.set(server.watch_url(QStringLiteral("bot")));
     ASSERT_TRUE(wait_until([&] { return !boxes.texts.isEmpty(); }, 60000));
     EXPECT_EQ(boxes.titles.front(), u"Could not retrieve video information");
     EXPECT_TRUE(boxes.texts.front().startsWith(u"YouTube requested bot verification."));
     const QString log = app->log->toPlainText();
-    EXPECT_TRUE(log.startsWith(u"[Analysis error] ")) << log.toStdString();
+    // After the start's line on the JavaScript runtime.
+    EXPECT_TRUE(log.section(u'\n', 1).startsWith(u"[Analysis error] ")) << log.toStdString();
     EXPECT_TRUE(log.contains(u"Sign in to confirm")) << log.toStdString();
     EXPECT_EQ(app->status_var.get(), u"Analysis failed");
     EXPECT_EQ(app->preview_label->text(), u"Preview could not be loaded.");

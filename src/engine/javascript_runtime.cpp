@@ -1,0 +1,87 @@
+#include "engine/javascript_runtime.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "app/paths.h"
+#include "engine/child_process.h"
+#include "engine/friendly_error.h"
+#include "engine/line_splitter.h"
+#include "i18n/text_pair.h"
+#include "updates/version_tuple.h"
+
+namespace {
+
+const QString PREFIX = QStringLiteral("[JavaScript] ");
+
+constexpr TextPair OLD_ENGINE{"なし（このyt-dlp {version} はJavaScriptランタイムを使いません）",
+                              "none (this yt-dlp, {version}, uses no JavaScript runtime)"};
+constexpr TextPair NONE{"なし: ", "none: "};
+
+// The first line of what `arguments` prints on standard output; empty when it cannot be
+// started, fails or outlives the timeout.
+QString first_output_line(const QStringList& arguments, const QString& path_folder,
+                          std::chrono::milliseconds timeout) {
+    try {
+        ChildProcess child(arguments, ChildProcess::Channels::separate, path_folder);
+        child.start();
+        const ChildExit exit = child.wait(timeout);
+        if (exit.timed_out || exit.exit_code != 0)
+            return {};
+        return decode_output(exit.standard_output).section(u'\n', 0, 0).trimmed();
+    } catch (const ChildStartError&) {
+        return {};
+    }
+}
+
+} // namespace
+
+QString engine_release(const QString& output) {
+    static const QRegularExpression RELEASE(QStringLiteral(R"(^\d{4}\.\d{1,2}\.\d{1,2}(\.\d+)?$)"));
+    const QString first = output.section(u'\n', 0, 0).trimmed();
+    return RELEASE.match(first).hasMatch() ? first : QString();
+}
+
+bool engine_takes_js_runtimes(const QString& release) {
+    if (release.isEmpty())
+        return false;
+    return version_tuple(release) >= version_tuple(QString::fromLatin1(JS_RUNTIMES_SINCE));
+}
+
+QString runtime_version_name(const QString& output) {
+    const QStringList words = output.section(u'\n', 0, 0).split(u' ', Qt::SkipEmptyParts);
+    if (words.size() < 2 || words.front() != u"deno" || !words.at(1).front().isDigit())
+        return {};
+    return words.front() + u' ' + words.at(1);
+}
+
+JavaScriptRuntime::JavaScriptRuntime(const QString& tools_dir)
+    : program_(QDir(tools_dir).filePath(executable_name(QStringLiteral("deno")))) {}
+
+QStringList JavaScriptRuntime::engine_args() const {
+    if (!engine_takes_.load() || !QFileInfo::exists(program_))
+        return {};
+    return {QStringLiteral("--js-runtimes"),
+            QStringLiteral("deno:") + QDir::toNativeSeparators(program_)};
+}
+
+std::optional<QString> JavaScriptRuntime::learn(const EngineLaunch& version_run, Language language,
+                                                std::chrono::milliseconds timeout) {
+    const QString version =
+        engine_release(first_output_line(version_run.arguments, version_run.path_folder, timeout));
+    const bool takes = engine_takes_js_runtimes(version);
+    engine_takes_.store(takes);
+    if (version.isEmpty())
+        return std::nullopt;
+    if (!takes)
+        return PREFIX +
+               in_language(language, OLD_ENGINE).replace(QStringLiteral("{version}"), version);
+    const QString runtime = QFileInfo::exists(program_)
+                                ? runtime_version_name(first_output_line(
+                                      {program_, QStringLiteral("--version")}, QString(), timeout))
+                                : QString();
+    if (runtime.isEmpty())
+        return PREFIX + in_language(language, NONE) + no_javascript_runtime_explanation(language);
+    return PREFIX + runtime;
+}
