@@ -111,7 +111,3 @@ std::optional<QString> javascript_warning_explanation(const QString& engine_outp
         return in_language(language, *explanation);
     return std::nullopt;
 }
-
-QString no_javascript_runtime_explanation(Language language) {
-    return in_language(language, NO_JAVASCRIPT_RUNTIME);
-}

@@ -10,10 +10,6 @@
 // holds, in `language`; the general text when none matches.
 QString friendly_error(const QString& text, Language language);
 
-// What the engine's "no supported JavaScript runtime" warning means and what to do, in
-// `language`.
-QString no_javascript_runtime_explanation(Language language);
-
 // The explanation of the engine's warning about the JavaScript runtime that `engine_output`
 // holds, as a run that succeeded with formats missing prints it; nothing when it holds none.
 std::optional<QString> javascript_warning_explanation(const QString& engine_output,

@@ -6,7 +6,6 @@
 
 #include "app/paths.h"
 #include "engine/child_process.h"
-#include "engine/friendly_error.h"
 #include "engine/line_splitter.h"
 #include "i18n/text_pair.h"
 #include "updates/version_tuple.h"
@@ -17,7 +16,15 @@ const QString PREFIX = QStringLiteral("[JavaScript] ");
 
 constexpr TextPair OLD_ENGINE{"なし（このyt-dlp {version} はJavaScriptランタイムを使いません）",
                               "none (this yt-dlp, {version}, uses no JavaScript runtime)"};
-constexpr TextPair NONE{"なし: ", "none: "};
+// At the start no site is named yet: the line says what is missing and what it costs.
+constexpr TextPair NONE{
+    "なし: toolsフォルダにDenoがないか、Denoを起動できません。JavaScriptを必要とするサイト（最大の"
+    "動画サイトなど）では一部の形式しか取得できません。Windowsではbuild_portable.batをもう一度実行"
+    "してください。Linuxではパッケージを入れ直すか、toolsフォルダにdenoを置いてください。",
+    "none: Deno is missing from the tools folder or does not run, so sites that need JavaScript, "
+    "the largest video site among them, give only some of their formats. On Windows, run "
+    "build_portable.bat again; on Linux, reinstall the package or place deno in the tools "
+    "folder."};
 
 // The first line of what `arguments` prints on standard output; empty when it cannot be
 // started, fails or outlives the timeout.
@@ -82,6 +89,6 @@ std::optional<QString> JavaScriptRuntime::learn(const EngineLaunch& version_run,
                                       {program_, QStringLiteral("--version")}, QString(), timeout))
                                 : QString();
     if (runtime.isEmpty())
-        return PREFIX + in_language(language, NONE) + no_javascript_runtime_explanation(language);
+        return PREFIX + in_language(language, NONE);
     return PREFIX + runtime;
 }

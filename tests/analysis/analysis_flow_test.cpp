@@ -12,7 +12,6 @@
 
 #include "analysis/format_rows.h"
 #include "analysis/thumbnail_worker.h"
-#include "engine/friendly_error.h"
 #include "support/app_fixture.h"
 #include "support/box_watcher.h"
 #include "support/private_temp.h"
@@ -183,8 +182,10 @@ TEST_F(AnalysisFlow, AMissingJavaScriptRuntimeIsExplainedInTheLog) {
     app->url_var.set(server.watch_url(QStringLiteral("nojs")));
     ASSERT_TRUE(analysed()) << app->log->toPlainText().toStdString();
     EXPECT_EQ(app->status_var.get(), u"Analysis complete: 4 video formats");
-    const QString notice =
-        QStringLiteral("[JavaScript] ") + no_javascript_runtime_explanation(Language::en) + u'\n';
+    const QString notice = QStringLiteral(
+        "[JavaScript] No JavaScript runtime (Deno) was found, so most formats of this site cannot "
+        "be read. Deno is missing from the tools folder: on Windows, run build_portable.bat again; "
+        "on Linux, reinstall the package or place deno in the tools folder.\n");
     EXPECT_TRUE(app->log->toPlainText().endsWith(notice)) << app->log->toPlainText().toStdString();
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u'\n').toStdString();
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "engine/friendly_error.h"
 #include "i18n/catalogue.h"
@@ -101,7 +102,27 @@ TEST(FriendlyError, JapaneseTexts) {
                              "できません。アプリを再起動してyt-dlpを更新してから再解析してください"
                              "。続く場合は、toolsフォルダのDenoを入れ直してください（Windowsでは"
                              "build_portable.batをもう一度実行）。"));
-    EXPECT_EQ(no_javascript_runtime_explanation(Language::en), NO_RUNTIME_EN);
+}
+
+// A run that succeeded tells of the runtime only when the engine warned about it.
+TEST(FriendlyError, JavaScriptWarningsOfASuccessfulRun) {
+    const struct {
+        const char* output;
+        std::optional<QString> expected;
+    } cases[] = {
+        {"WARNING: [youtube] No supported JavaScript runtime could be found.", NO_RUNTIME_EN},
+        {"[youtube] x: Downloading webpage\nWARNING: [youtube] x: n challenge solving failed: "
+         "Some formats may be missing.",
+         CHALLENGE_EN},
+        {"WARNING: [youtube] x: Signature solving failed", CHALLENGE_EN},
+        {"", std::nullopt},
+        {"WARNING: [youtube] x: Some web client https formats have been skipped", std::nullopt},
+        {"ERROR: Requested format is not available", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(javascript_warning_explanation(QString::fromUtf8(c.output), Language::en),
+                  c.expected)
+            << c.output;
 }
 
 TEST(FriendlyError, AnalysisFailedTextOfEitherLanguageIsGeneral) {

@@ -4,11 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPlainTextEdit>
+#include <QTemporaryDir>
 
 #include "analysis/analysis_worker.h"
 #include "engine/child_process.h"
-#include "engine/friendly_error.h"
 #include "engine/javascript_runtime.h"
 #include "engine/tool_set.h"
 #include "support/qt_printers.h"
@@ -28,7 +27,10 @@ constexpr char DENO[] = "echo 'deno 2.9.6 (stable, release, x86_64-unknown-linux
 // start names the runtime it uses, or says that there is none and what to do.
 TEST(JavaScriptRuntimeProbe, TheEnginesReleaseDecidesAndTheLogNamesTheRuntime) {
     const QString no_runtime =
-        u"[JavaScript] none: "_s + no_javascript_runtime_explanation(Language::en);
+        u"[JavaScript] none: Deno is missing from the tools folder or does not run, so sites that "
+        u"need JavaScript, the largest video site among them, give only some of their formats. On "
+        u"Windows, run build_portable.bat again; on Linux, reinstall the package or place deno in "
+        u"the tools folder."_s;
     const struct {
         const char* engine;
         const char* deno; // nullptr: none in tools/
@@ -42,6 +44,12 @@ TEST(JavaScriptRuntimeProbe, TheEnginesReleaseDecidesAndTheLogNamesTheRuntime) {
         {"echo 2023.03.04", DENO, Language::ja,
          u"[JavaScript] なし（このyt-dlp 2023.03.04 はJavaScriptランタイムを使いません）"_s, false},
         {NEW_ENGINE, nullptr, Language::en, no_runtime, false},
+        {NEW_ENGINE, nullptr, Language::ja,
+         u"[JavaScript] なし: toolsフォルダにDenoがないか、Denoを起動できません。JavaScriptを必要と"
+         u"するサイト（最大の動画サイトなど）では一部の形式しか取得できません。Windowsでは"
+         u"build_portable.batをもう一度実行してください。Linuxではパッケージを入れ直すか、tools"
+         u"フォルダにdenoを置いてください。"_s,
+         false},
         // A runtime that does not run is still the one handed over: the engine then has none.
         {NEW_ENGINE, "exit 1", Language::en, no_runtime, true},
         {"echo 'deno 2.9.6'", DENO, Language::en, std::nullopt, false},
