@@ -1,5 +1,6 @@
 # Lays out build/app/ beside the executable as the app expects to find it: tools/ with the
-# engine, the muxer and the JavaScript runtime, licenses/ for every dependency it ships, and its icon.
+# engine, the muxer and the JavaScript runtime, licenses/ for every dependency it ships, and its
+# icon.
 set(TAVRIN_APP_DIR ${CMAKE_BINARY_DIR}/app)
 
 # The engine: a single-file zip application packed from the engine's Python package found on

@@ -7,10 +7,10 @@
 # Components: "app" is the executable, its icon and the licences; "tools" is the engine packed
 # at build time, Deno and links to the muxer found at configure time; "debian", installed only
 # into the Debian package, holds the same engine, Deno in deno/, links tools/ to it and to the
-# muxer of the package it depends on and adds the menu entry, the menu icons and the command, with the package's documents and
-# metadata (debian_metadata.cmake); "installed", also only in the Debian package, is the marker
-# that keeps each user's settings and tools in that user's folders, since under /opt only root
-# may write. Without it the directory is portable:
+# muxer of the package it depends on and adds the menu entry, the menu icons and the command,
+# with the package's documents and metadata (debian_metadata.cmake); "installed", also only in
+# the Debian package, is the marker that keeps each user's settings and tools in that user's
+# folders, since under /opt only root may write. Without it the directory is portable:
 #   cmake --install build --prefix DIR --component installed    makes DIR an installed layout
 include(${CMAKE_CURRENT_LIST_DIR}/publisher_config.cmake)
 
