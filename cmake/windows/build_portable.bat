@@ -198,18 +198,19 @@ echo ERROR: %LIST% lists no SHA-256 for %NAME%.
 exit /b 1
 
 rem Get-FileHash's list: "Algorithm : SHA256", "Hash : <hex>" and "Path : <path>", whose file
-rem name must be NAME; EXPECTED is set from the Hash line only when the other two hold.
+rem name must be NAME; EXPECTED is set from the Hash line only when the other two hold. The
+rem test for the colon comes last in each chain: Wine's cmd fails on an if that follows it.
 :read_powershell_list
 set "LIST_SHA256="
 set "LIST_NAMED="
 for /f "usebackq tokens=1,2,*" %%A in ("%LIST%") do (
-    if "%%B"==":" if /i "%%A"=="Algorithm" if /i "%%C"=="SHA256" set "LIST_SHA256=1"
-    if "%%B"==":" if /i "%%A"=="Path" if /i "%%~nxC"=="%NAME%" set "LIST_NAMED=1"
+    if /i "%%A"=="Algorithm" if /i "%%C"=="SHA256" if "%%B"==":" set "LIST_SHA256=1"
+    if /i "%%A"=="Path" if /i "%%~nxC"=="%NAME%" if "%%B"==":" set "LIST_NAMED=1"
 )
 if not defined LIST_SHA256 exit /b 0
 if not defined LIST_NAMED exit /b 0
 for /f "usebackq tokens=1,2,*" %%A in ("%LIST%") do (
-    if "%%B"==":" if /i "%%A"=="Hash" if not defined EXPECTED set "EXPECTED=%%C"
+    if /i "%%A"=="Hash" if not defined EXPECTED if "%%B"==":" set "EXPECTED=%%C"
 )
 exit /b 0
 
