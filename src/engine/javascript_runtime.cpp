@@ -1,8 +1,9 @@
 #include "engine/javascript_runtime.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include "app/paths.h"
 #include "engine/child_process.h"
@@ -44,10 +45,21 @@ QString first_output_line(const QStringList& arguments, const QString& path_fold
 
 } // namespace
 
+// Read without QRegularExpression, which runs on the start-up worker: under Wine the JIT stack
+// it keeps for that thread crashes the app when the thread ends.
 QString engine_release(const QString& output) {
-    static const QRegularExpression RELEASE(QStringLiteral(R"(^\d{4}\.\d{1,2}\.\d{1,2}(\.\d+)?$)"));
     const QString first = output.section(u'\n', 0, 0).trimmed();
-    return RELEASE.match(first).hasMatch() ? first : QString();
+    const QStringList parts = first.split(u'.');
+    const auto digits = [](const QString& part, qsizetype least, qsizetype most) {
+        return part.size() >= least && part.size() <= most &&
+               std::all_of(part.begin(), part.end(),
+                           [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    // Year, month and day; a nightly adds a fourth number.
+    const bool release = (parts.size() == 3 || parts.size() == 4) && digits(parts.at(0), 4, 4) &&
+                         digits(parts.at(1), 1, 2) && digits(parts.at(2), 1, 2) &&
+                         (parts.size() == 3 || digits(parts.at(3), 1, first.size()));
+    return release ? first : QString();
 }
 
 bool engine_takes_js_runtimes(const QString& release) {

@@ -20,6 +20,13 @@ TEST(EngineRelease, DecidesWhetherTheEngineTakesAJavaScriptRuntime) {
         {"yt-dlp is up to date (2026.12.01)\n", "", false},
         {"{\"id\": \"2026.01.01\"}\n", "", false},
         {"2026.8\n", "", false},
+        {"2026..19\n", "", false},
+        {"2026.123.1\n", "", false},
+        {"26.08.19\n", "", false},
+        {"2026.08.19.\n", "", false},
+        {"2026.08.19.1.2\n", "", false},
+        {"2026.08.19 (nightly)\n", "", false},
+        {"\xef\xbc\x92\xef\xbc\x90\xef\xbc\x92\xef\xbc\x96.08.19\n", "", false},
         {"", "", false},
     };
     for (const auto& test : cases) {
