@@ -1,5 +1,6 @@
 # Lays out build/app/ beside the executable as the app expects to find it: tools/ with the
-# engine and the muxer, licenses/ for every dependency it ships, and its icon.
+# engine, the muxer and the JavaScript runtime, licenses/ for every dependency it ships, and its
+# icon.
 set(TAVRIN_APP_DIR ${CMAKE_BINARY_DIR}/app)
 
 # The engine: a single-file zip application packed from the engine's Python package found on
@@ -75,6 +76,8 @@ foreach(entry "FFmpeg=ffmpeg" "Qt=libqt6core6" "nlohmann-json=nlohmann-json3-dev
         "install the Debian package ${package} (scripts/run and scripts/test do).")
 endforeach()
 
+include(${CMAKE_CURRENT_LIST_DIR}/deno.cmake)
+
 set(tavrin_icon ${TAVRIN_APP_DIR}/assets/tavrin.ico)
 add_custom_command(OUTPUT ${tavrin_icon}
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/assets/tavrin.ico ${tavrin_icon}
@@ -84,5 +87,6 @@ add_custom_command(OUTPUT ${tavrin_icon}
 
 # Depends on the executable too, so that building this target alone yields a runnable app/.
 add_custom_target(tavrin_app_layout ALL
-    DEPENDS ${tavrin_engine} ${tavrin_tool_links} ${tavrin_license_files} ${tavrin_icon})
+    DEPENDS ${tavrin_engine} ${tavrin_tool_links} ${tavrin_deno_outputs} ${tavrin_license_files}
+        ${tavrin_icon})
 add_dependencies(tavrin_app_layout tavrin-video-downloader)

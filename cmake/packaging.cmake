@@ -5,12 +5,12 @@
 #   (cd build && cpack)                   the .deb and the .tar.gz in build/
 #
 # Components: "app" is the executable, its icon and the licences; "tools" is the engine packed
-# at build time and links to the muxer found at configure time; "debian", installed only into
-# the Debian package, holds the same engine, links tools/ to the muxer of the package it depends
-# on and adds the menu entry, the menu icons and the command, with the package's documents and
-# metadata (debian_metadata.cmake); "installed", also only in the Debian package, is the marker
-# that keeps each user's settings and tools in that user's folders, since under /opt only root
-# may write. Without it the directory is portable:
+# at build time, Deno and links to the muxer found at configure time; "debian", installed only
+# into the Debian package, holds the same engine, Deno in deno/, links tools/ to it and to the
+# muxer of the package it depends on and adds the menu entry, the menu icons and the command,
+# with the package's documents and metadata (debian_metadata.cmake); "installed", also only in
+# the Debian package, is the marker that keeps each user's settings and tools in that user's
+# folders, since under /opt only root may write. Without it the directory is portable:
 #   cmake --install build --prefix DIR --component installed    makes DIR an installed layout
 include(${CMAKE_CURRENT_LIST_DIR}/publisher_config.cmake)
 
@@ -47,6 +47,9 @@ install(FILES ${tavrin_layout_marker} DESTINATION . COMPONENT installed EXCLUDE_
 install(PROGRAMS ${tavrin_engine} DESTINATION tools COMPONENT tools)
 # file(INSTALL) copies a link as a link.
 install(FILES ${tavrin_tool_links} DESTINATION tools COMPONENT tools)
+if(TAVRIN_DENO_FILE)
+    install(PROGRAMS ${TAVRIN_DENO_FILE} DESTINATION tools COMPONENT tools)
+endif()
 
 if(UNIX AND NOT APPLE)
     set(deb_dir ${CMAKE_BINARY_DIR}/deb)
@@ -60,6 +63,16 @@ if(UNIX AND NOT APPLE)
     endforeach()
     file(CREATE_LINK ${TAVRIN_DEB_APP_DIR}/tavrin-video-downloader
         ${deb_dir}/${TAVRIN_PACKAGE_NAME} SYMBOLIC)
+    # Deno lies outside tools/, which links to it: each user's tools/ gets the link, as for the
+    # muxer, and so follows the package's Deno through upgrades without a copy of its own.
+    if(TAVRIN_DENO_FILE)
+        file(CREATE_LINK ${TAVRIN_DEB_APP_DIR}/deno/deno ${deb_dir}/tools/deno SYMBOLIC)
+        list(APPEND deb_tool_links ${deb_dir}/tools/deno)
+        install(PROGRAMS ${TAVRIN_DENO_FILE} DESTINATION deno COMPONENT debian EXCLUDE_FROM_ALL)
+        install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides
+            DESTINATION /usr/share/lintian/overrides RENAME ${TAVRIN_PACKAGE_NAME}
+            COMPONENT debian EXCLUDE_FROM_ALL)
+    endif()
     install(FILES ${deb_tool_links} DESTINATION tools COMPONENT debian EXCLUDE_FROM_ALL)
     install(PROGRAMS ${tavrin_engine} DESTINATION tools COMPONENT debian EXCLUDE_FROM_ALL)
     install(FILES ${deb_dir}/${TAVRIN_PACKAGE_NAME}
@@ -108,7 +121,8 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "yt-dlp downloads the chosen format and FFmpeg joins its streams."
     ""
     "The interface is in English and Japanese. yt-dlp ships inside the package as"
-    "one file, which updates itself in each user's copy at most once a day;"
+    "one file, which updates itself in each user's copy at most once a day,"
+    "with Deno, the JavaScript runtime it needs for some sites;"
     "ffmpeg and ffprobe come from Debian's ffmpeg package.")
 set(CPACK_PACKAGE_CONTACT "${TAVRIN_MAINTAINER}")
 set(CPACK_STRIP_FILES ON)

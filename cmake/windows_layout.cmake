@@ -61,6 +61,9 @@ foreach(entry "Qt=libqt6core6" "GCC-runtime=gcc-mingw-w64-base"
     tavrin_layout_copy(${source} licenses/${name}.txt)
 endforeach()
 
+# Deno, which the script fetches, has no Debian package: its licence is kept in the tree.
+tavrin_layout_copy(${CMAKE_SOURCE_DIR}/packaging/licenses/Deno.txt licenses/Deno.txt)
+
 tavrin_layout_copy(${CMAKE_SOURCE_DIR}/assets/tavrin.ico assets/tavrin.ico)
 # The publisher's configuration, as the Linux packages ship it.
 include(${CMAKE_CURRENT_LIST_DIR}/publisher_config.cmake)

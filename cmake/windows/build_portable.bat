@@ -1,9 +1,11 @@
 @echo off
 rem Fills the tools folder beside this script with yt-dlp.exe, from the engine's official
-rem releases, and ffmpeg.exe and ffprobe.exe, from the FFmpeg builds the engine recommends. It
-rem needs nothing but what Windows 10 and 11 ship: curl, tar (which reads zip), certutil and cmd.
-rem Every download is checked against its publisher's SHA-256 list before anything is placed;
-rem when any step fails, the tools folder is left as it was and the exit code is 1.
+rem releases, ffmpeg.exe and ffprobe.exe, from the FFmpeg builds the engine recommends, and
+rem deno.exe, the JavaScript runtime the engine needs for some sites, from Deno's official
+rem releases. It needs nothing but what Windows 10 and 11 ship: curl, tar (which reads zip),
+rem certutil and cmd. Every download is checked against the SHA-256 its publisher lists before
+rem anything is placed; when any step fails, the tools folder is left as it was and the exit
+rem code is 1.
 setlocal EnableExtensions DisableDelayedExpansion
 
 rem Where everything comes from. Each list is read from the same release as its file.
@@ -13,6 +15,14 @@ set "YTDLP_SUMS=SHA2-256SUMS"
 set "FFMPEG_RELEASE=https://github.com/yt-dlp/FFmpeg-Builds/releases/download/latest"
 set "FFMPEG_ZIP=ffmpeg-master-latest-win64-gpl.zip"
 set "FFMPEG_SUMS=checksums.sha256"
+rem Deno lists the SHA-256 of each file in a file of its own, as PowerShell's Get-FileHash
+rem prints it.
+set "DENO_RELEASE=https://github.com/denoland/deno/releases/latest/download"
+set "DENO_ZIP=deno-x86_64-pc-windows-msvc.zip"
+set "DENO_SUM=deno-x86_64-pc-windows-msvc.zip.sha256sum"
+
+rem The files placed in the tools folder, all or none.
+set "TOOL_FILES=yt-dlp.exe ffmpeg.exe ffprobe.exe deno.exe"
 
 rem Windows' own tools by their full path, so that a program of the same name in the working
 rem folder or on the PATH is never run instead.
@@ -80,10 +90,27 @@ if errorlevel 1 goto failed
 call :unpack_ffmpeg
 if errorlevel 1 goto failed
 
+set "NAME=%DENO_SUM%"
+set "FILE=%DENO_SUM%"
+set "URL=%DENO_RELEASE%/%DENO_SUM%"
+call :download
+if errorlevel 1 goto failed
+set "NAME=%DENO_ZIP%"
+set "FILE=deno.zip"
+set "URL=%DENO_RELEASE%/%DENO_ZIP%"
+call :download
+if errorlevel 1 goto failed
+set "LIST=%DENO_SUM%"
+call :verify
+if errorlevel 1 goto failed
+call :unpack_deno
+if errorlevel 1 goto failed
+
 call :place
 if errorlevel 2 goto restore_failed
 if errorlevel 1 goto failed
-echo Done: yt-dlp.exe, ffmpeg.exe and ffprobe.exe in the tools folder are now the downloaded ones.
+echo Done: yt-dlp.exe, ffmpeg.exe, ffprobe.exe and deno.exe in the tools folder are now the
+echo downloaded ones.
 set "STATUS=0"
 goto finish
 
@@ -127,8 +154,9 @@ exit /b 1
 
 
 rem Checks FILE against the SHA-256 that LIST gives for NAME ("*NAME" too, as sha256sum writes
-rem it in binary mode). What the list gives is downloaded text: it is read only with delayed
-rem expansion, which never parses it as a command.
+rem it in binary mode), or, in PowerShell's form, for a path ending in NAME. What the list gives
+rem is downloaded text: it is read only with delayed expansion, which never parses it as a
+rem command.
 :verify
 echo Checking the SHA-256 of %NAME% against %LIST%
 "%CERTUTIL%" -hashfile "%FILE%" SHA256 >"hash.txt" 2>&1
@@ -146,6 +174,7 @@ for /f "usebackq tokens=1,2" %%A in ("%LIST%") do (
     if /i "%%B"=="%NAME%" if not defined EXPECTED set "EXPECTED=%%A"
     if /i "%%B"=="*%NAME%" if not defined EXPECTED set "EXPECTED=%%A"
 )
+if not defined EXPECTED call :read_powershell_list
 if not defined EXPECTED goto not_listed
 setlocal EnableDelayedExpansion
 if /i not "!EXPECTED!"=="%ACTUAL%" goto mismatch
@@ -167,6 +196,23 @@ exit /b 1
 :not_listed
 echo ERROR: %LIST% lists no SHA-256 for %NAME%.
 exit /b 1
+
+rem Get-FileHash's list: "Algorithm : SHA256", "Hash : <hex>" and "Path : <path>", whose file
+rem name must be NAME; EXPECTED is set from the Hash line only when the other two hold. The
+rem test for the colon comes last in each chain: Wine's cmd fails on an if that follows it.
+:read_powershell_list
+set "LIST_SHA256="
+set "LIST_NAMED="
+for /f "usebackq tokens=1,2,*" %%A in ("%LIST%") do (
+    if /i "%%A"=="Algorithm" if /i "%%C"=="SHA256" if "%%B"==":" set "LIST_SHA256=1"
+    if /i "%%A"=="Path" if /i "%%~nxC"=="%NAME%" if "%%B"==":" set "LIST_NAMED=1"
+)
+if not defined LIST_SHA256 exit /b 0
+if not defined LIST_NAMED exit /b 0
+for /f "usebackq tokens=1,2,*" %%A in ("%LIST%") do (
+    if /i "%%A"=="Hash" if not defined EXPECTED if "%%B"==":" set "EXPECTED=%%C"
+)
+exit /b 0
 
 
 rem Unpacks the checked archive and takes ffmpeg.exe and ffprobe.exe from the bin folder under
@@ -194,12 +240,30 @@ echo ERROR: %FFMPEG_ZIP% holds no bin\ffmpeg.exe and bin\ffprobe.exe under its t
 exit /b 1
 
 
-rem Copies the three new files over the old ones, keeping a copy of each old one first. When a
+rem Unpacks the checked archive and takes deno.exe from its top.
+:unpack_deno
+echo Unpacking deno.exe from %DENO_ZIP%
+mkdir "deno"
+"%TAR%" -x -f "deno.zip" -C "deno"
+if errorlevel 1 goto deno_unpack_failed
+if not exist "deno\deno.exe" goto deno_not_in_archive
+move /y "deno\deno.exe" "new\deno.exe" >nul
+if errorlevel 1 goto deno_not_in_archive
+exit /b 0
+:deno_unpack_failed
+echo ERROR: Could not unpack %DENO_ZIP% (tar exit code %ERRORLEVEL%).
+exit /b 1
+:deno_not_in_archive
+echo ERROR: %DENO_ZIP% holds no deno.exe.
+exit /b 1
+
+
+rem Copies the new files over the old ones, keeping a copy of each old one first. When a
 rem copy fails, such as over a tool that is running, every file already replaced gets its old
 rem copy back, a file that was not there before is removed again, and so is a tools folder made
 rem here. Exit code 1: the tools folder is as it was; 2: it could not be put back.
 :place
-echo Placing yt-dlp.exe, ffmpeg.exe and ffprobe.exe in the tools folder
+echo Placing yt-dlp.exe, ffmpeg.exe, ffprobe.exe and deno.exe in the tools folder
 set "MADE_TOOLS="
 if exist "%TOOLS%\" goto keep_previous
 mkdir "%TOOLS%" >nul 2>&1
@@ -208,17 +272,17 @@ set "MADE_TOOLS=1"
 :keep_previous
 mkdir "previous"
 set "FAILED="
-for %%N in (yt-dlp.exe ffmpeg.exe ffprobe.exe) do (
+for %%N in (%TOOL_FILES%) do (
     if not defined FAILED call :keep_one %%N
 )
 if defined FAILED exit /b 1
-for %%N in (yt-dlp.exe ffmpeg.exe ffprobe.exe) do (
+for %%N in (%TOOL_FILES%) do (
     if not defined FAILED call :replace_one %%N
 )
 if not defined FAILED exit /b 0
 set "UNDONE="
 set "RESTORE_FAILED="
-for %%N in (yt-dlp.exe ffmpeg.exe ffprobe.exe) do (
+for %%N in (%TOOL_FILES%) do (
     if not defined UNDONE call :undo_one %%N
 )
 if defined MADE_TOOLS rd "%TOOLS%" >nul 2>&1

@@ -37,6 +37,21 @@ end_process_tree() {
     done
 }
 
+# Whether $1 is Deno of release $2, as the build pins it: an executable file, no link, that
+# answers --version with its name and that release. Otherwise REPLY says why.
+check_deno_file() {
+    REPLY=""
+    local answer
+    if [[ -L "$1" || ! -f "$1" || ! -x "$1" ]]; then
+        REPLY="not an executable file"
+    elif ! answer="$("$1" --version 2>&1 | head -n1)"; then
+        REPLY="--version fails"
+    elif [[ "$answer" != "deno $2 "* ]]; then
+        REPLY="--version answers \"$answer\", not deno $2"
+    fi
+    [[ -z "$REPLY" ]]
+}
+
 # Whether $1 is the single-file engine: an executable file, no link, whose Python zip
 # application answers --version. Otherwise REPLY says why.
 check_engine_file() {
@@ -53,7 +68,7 @@ check_engine_file() {
 
 # Packs build/ with CPack and checks what a user would install: the Debian package's
 # dependencies, links, menu entry and icons, what lintian finds, its AppStream metainfo, and
-# the archive's layout. Then the package is
+# the archive's layout, Deno in both. Then the package is
 # unpacked into a scratch root and its executable started there once, offscreen: still running
 # a few seconds later, it is ended by its own process id. Last, two ordinary users created for
 # the test run it under Xvfb (tests/desktop/installed_package_test.py).
@@ -69,6 +84,9 @@ check_package() {
     deb="$(find "$build" -maxdepth 1 -name 'tavrin-video-downloader_*.deb' | head -n1)"
     archive="$(find "$build" -maxdepth 1 -name 'tavrin-video-downloader-*.tar.gz' | head -n1)"
     local -a problems=()
+    # The Deno release the build pins.
+    local deno_version
+    deno_version="$(sed -n 's/^set(TAVRIN_DENO_VERSION \(.*\))$/\1/p' "$ROOT_DIR/cmake/deno.cmake")"
     if [[ -z "$deb" || -z "$archive" ]]; then
         fail "package: FAILED (cpack made no .deb or no .tar.gz)"
         return
@@ -93,6 +111,12 @@ check_package() {
             problems+=("tools/$tool does not link to /usr/bin/$tool")
     done
     check_engine_file "$app_dir/tools/yt-dlp" || problems+=("the package's tools/yt-dlp: $REPLY")
+    # Deno lies beside tools/, which links to it, so that each user's tools/ follows it.
+    [[ "$(readlink "$app_dir/tools/deno")" == /opt/tavrin-video-downloader/deno/deno ]] ||
+        problems+=("tools/deno does not link to /opt/tavrin-video-downloader/deno/deno")
+    check_deno_file "$app_dir/deno/deno" "$deno_version" ||
+        problems+=("the package's deno/deno: $REPLY")
+    [[ -f "$app_dir/licenses/Deno.txt" ]] || problems+=("licenses/Deno.txt is missing")
     [[ "$(readlink "$root/usr/bin/tavrin-video-downloader")" == \
         /opt/tavrin-video-downloader/tavrin-video-downloader ]] ||
         problems+=("/usr/bin/tavrin-video-downloader does not link to the executable")
@@ -173,6 +197,10 @@ check_package() {
     fi
     [[ -x "$home/.local/share/tavrin-video-downloader/tools/ffmpeg" ]] ||
         problems+=("the installed executable gave the user no tools folder of their own")
+    # The package lies unpacked here, not in /opt: the user's link leads where it will be.
+    [[ "$(readlink "$home/.local/share/tavrin-video-downloader/tools/deno")" == \
+        /opt/tavrin-video-downloader/deno/deno ]] ||
+        problems+=("the user's tools/deno does not link to the package's Deno")
     rm -rf "$home" || problems+=("the scratch home $home could not be removed")
 
     # Two ordinary users created for the test use the unpacked package under Xvfb.
@@ -188,7 +216,7 @@ check_package() {
     top="$(basename "$archive" .tar.gz)"
     listing="$(tar -tzf "$archive")" || listing=""
     for entry in tavrin-video-downloader assets/tavrin.ico tools/yt-dlp tools/ffmpeg \
-        tools/ffprobe; do
+        tools/ffprobe tools/deno licenses/Deno.txt; do
         grep -qxF "$top/$entry" <<<"$listing" || problems+=("the archive lacks $top/$entry")
     done
     if grep -qxF "$top/installed_layout" <<<"$listing"; then
@@ -196,15 +224,19 @@ check_package() {
     fi
     local unpacked
     unpacked="$(mktemp -d)"
-    if ! tar -xzf "$archive" -C "$unpacked" "$top/tools/yt-dlp"; then
-        problems+=("tar cannot unpack the archive's tools/yt-dlp")
-    elif ! check_engine_file "$unpacked/$top/tools/yt-dlp"; then
-        problems+=("the archive's tools/yt-dlp: $REPLY")
+    if ! tar -xzf "$archive" -C "$unpacked" "$top/tools/yt-dlp" "$top/tools/deno"; then
+        problems+=("tar cannot unpack the archive's tools/yt-dlp and tools/deno")
+    else
+        check_engine_file "$unpacked/$top/tools/yt-dlp" ||
+            problems+=("the archive's tools/yt-dlp: $REPLY")
+        check_deno_file "$unpacked/$top/tools/deno" "$deno_version" ||
+            problems+=("the archive's tools/deno: $REPLY")
     fi
     rm -rf "$unpacked" || true
 
     if ((${#problems[@]} == 0)); then
-        report "package: $(basename "$deb") and $(basename "$archive") ok, started offscreen"
+        report "package: $(basename "$deb") ($(du -m "$deb" | cut -f1) MB) and" \
+            "$(basename "$archive") ($(du -m "$archive" | cut -f1) MB) ok, started offscreen"
     else
         printf 'package: %s\n' "${problems[@]}" >&2
         fail "package: FAILED (${#problems[@]} problems above)"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <vector>
 
 #include <QString>
@@ -16,6 +17,9 @@ struct AnalysisResult {
     nlohmann::ordered_json document;
     // The catalogue's video rows, then the audio rows.
     std::vector<FormatItem> catalogue;
+    // What the engine's warning about the JavaScript runtime means, when it printed one: the
+    // formats it lists are then not all the site has.
+    std::optional<QString> javascript_notice;
 };
 
 // "playlist": the analysis of a list.

@@ -8,6 +8,7 @@
 #include "analysis/playlist_listing.h"
 #include "download/file_name.h"
 #include "engine/child_process.h"
+#include "engine/friendly_error.h"
 #include "engine/line_splitter.h"
 #include "i18n/catalogue.h"
 #include "persistence/json_document.h"
@@ -95,7 +96,9 @@ WorkerMessage analyze_video(const EngineLaunch& launch, int serial, const Shared
         nlohmann::ordered_json document = named_document(std::move(answer));
         std::vector<FormatItem> catalogue =
             prepare_format_list(document, translate(lang.load(), QStringLiteral("unknown")));
-        return {"analysis", AnalysisResult{serial, std::move(document), std::move(catalogue)}};
+        return {"analysis", AnalysisResult{serial, std::move(document), std::move(catalogue),
+                                           javascript_warning_explanation(
+                                               decode_output(exit.standard_error), lang.load())}};
     } catch (const std::exception& failure) {
         return {"analysis_error", AnalysisFailure{serial, QString::fromUtf8(failure.what())}};
     }

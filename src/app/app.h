@@ -19,6 +19,7 @@
 #include "app/worker_queue.h"
 #include "download/list_quality.h"
 #include "engine/engine_copy.h"
+#include "engine/javascript_runtime.h"
 #include "i18n/language.h"
 #include "i18n/shared_language.h"
 #include "persistence/app_config.h"
@@ -107,6 +108,8 @@ public:
     const AppPaths paths;
     // The engine file's compiled copy, which the engine's runs use once it is made.
     const std::shared_ptr<EngineCopy> engine_copy;
+    // The JavaScript runtime in tools/, handed to an engine that takes it.
+    const std::shared_ptr<JavaScriptRuntime> javascript_runtime;
     // Where the release check asks, and the TLS settings tests give it.
     const QString release_api_base;
     const std::optional<QSslConfiguration> release_tls;

@@ -103,6 +103,8 @@ void App::_handle_analysis(const WorkerMessage& message) {
     duration_var.set(_tr(QStringLiteral("duration")) +
                      _duration_text(duration == document.end() ? nullptr : &*duration));
     _fill_formats(result->catalogue);
+    if (result->javascript_notice)
+        _log(QStringLiteral("[JavaScript] ") + *result->javascript_notice);
     const AnalysisSummary summary = analysis_summary(result->catalogue);
     status_var.set(
         _tr(summary.key).replace(QStringLiteral("{count}"), QString::number(summary.count)));

@@ -6,6 +6,7 @@
 #include "app/worker_thread.h"
 #include "engine/engine_self_update.h"
 #include "engine/friendly_error.h"
+#include "engine/javascript_runtime.h"
 #include "engine/tool_set.h"
 
 bool App::_validate_tools() {
@@ -22,7 +23,8 @@ QStringList App::_cookie_args() const {
 }
 
 QStringList App::_common_ytdlp_args() const {
-    return common_ytdlp_args(paths, cookie_var.get(), lang.load());
+    return common_ytdlp_args(paths, cookie_var.get(), lang.load(),
+                             javascript_runtime->engine_args());
 }
 
 QString App::_friendly_error(const QString& text) const {
@@ -30,11 +32,16 @@ QString App::_friendly_error(const QString& text) const {
 }
 
 // "-U" runs the file itself, so that the engine sees its single-file form and replaces it;
-// the copy of the file as it then is is made afterwards, also at every start.
+// the copy of the file as it then is is made afterwards, also at every start. The engine's
+// version, read once "-U" is done, decides whether it is handed the JavaScript runtime.
 void App::_update_ytdlp_worker() {
-    start_worker([paths = paths, queue = q, engine = engine_copy] {
+    start_worker([paths = paths, queue = q, engine = engine_copy, runtime = javascript_runtime,
+                  language = lang] {
         if (std::optional<QString> line =
                 run_engine_self_update(paths, QDateTime::currentDateTime()))
+            queue->post({"log", *line});
+        if (std::optional<QString> line = runtime->learn(
+                engine->launch({paths.YT_DLP, QStringLiteral("--version")}), language.load()))
             queue->post({"log", *line});
         engine->prepare();
     });

@@ -1,6 +1,7 @@
 #include "engine/friendly_error.h"
 
 #include <initializer_list>
+#include <span>
 
 #include "i18n/text_pair.h"
 
@@ -17,14 +18,46 @@ constexpr TextPair COOKIES{
     "Browser cookies could not be read. Close the selected browser and try again, or select a "
     "different browser."};
 
-// In order of precedence; every phrase of a rule must occur, anywhere.
-const Rule RULES[] = {
+// The engine warns so before it fails for want of the formats a runtime would have given,
+// such as "Requested format is not available".
+constexpr TextPair NO_JAVASCRIPT_RUNTIME{
+    "JavaScriptランタイム（Deno）が見つからないため、このサイトの形式の多くを取得できません。"
+    "toolsフォルダにDenoがありません。Windowsではbuild_portable.batをもう一度実行してください。"
+    "Linuxではパッケージを入れ直すか、toolsフォルダにdenoを置いてください。",
+    "No JavaScript runtime (Deno) was found, so most formats of this site cannot be read. Deno "
+    "is missing from the tools folder: on Windows, run build_portable.bat again; on Linux, "
+    "reinstall the package or place deno in the tools folder."};
+
+// The runtime ran, but the site's challenge was not solved: the engine's solver is out of
+// date or the runtime is missing or too old.
+constexpr TextPair CHALLENGE_FAILED{
+    "サイトのJavaScriptチャレンジを解けなかったため、一部の形式を取得できません。"
+    "アプリを再起動してyt-dlpを更新してから再解析してください。続く場合は、toolsフォルダのDenoを"
+    "入れ直してください（Windowsではbuild_portable.batをもう一度実行）。",
+    "The site's JavaScript challenge could not be solved, so some formats are missing. Restart "
+    "the app so that yt-dlp updates itself, then analyze the URL again. If it persists, renew "
+    "Deno in the tools folder (on Windows, run build_portable.bat again)."};
+
+// Each list in order of precedence; every phrase of a rule must occur, anywhere.
+const Rule BOT_RULES[] = {
     {{"sign in to confirm", "not a bot"},
      {"YouTubeからbot確認を求められました。\n\n上部の『YouTube認証Cookie』で、YouTubeにログイン済み"
       "のFirefox / "
       "Chrome / Edgeを選び、再解析してください。",
       "YouTube requested bot verification.\n\nSelect Firefox / Chrome / Edge signed in to YouTube "
       "under 'YouTube Cookies', then analyze the URL again."}},
+};
+
+// The engine's warnings about the JavaScript runtime, printed by runs that fail and by runs
+// that succeed with formats missing.
+const Rule JAVASCRIPT_RULES[] = {
+    {{"no supported javascript runtime"}, NO_JAVASCRIPT_RUNTIME},
+    // "n challenge solving failed" and "Signature solving failed".
+    {{"challenge solving failed"}, CHALLENGE_FAILED},
+    {{"signature solving failed"}, CHALLENGE_FAILED},
+};
+
+const Rule OTHER_RULES[] = {
     {{"requested format is not available"},
      {"選択した映像形式が現在取得できません。動画を再解析して、一覧から別の形式を選んでください。",
       "The selected video format is currently unavailable. Analyze the video again and select "
@@ -47,16 +80,34 @@ const Rule RULES[] = {
 constexpr TextPair GENERAL{"処理に失敗しました。下部のログに詳細を表示しました。",
                            "The operation failed. Details are shown in the log below."};
 
-} // namespace
-
-QString friendly_error(const QString& text, Language language) {
-    const QString lowered = text.toLower();
-    for (const Rule& rule : RULES) {
+// The explanation of the first rule whose phrases `lowered` all holds.
+std::optional<TextPair> first_match(std::span<const Rule> rules, const QString& lowered) {
+    for (const Rule& rule : rules) {
         bool all = true;
         for (const char* phrase : rule.phrases)
             all = all && lowered.contains(QLatin1String(phrase));
         if (all)
-            return in_language(language, rule.explanation);
+            return rule.explanation;
     }
+    return std::nullopt;
+}
+
+} // namespace
+
+QString friendly_error(const QString& text, Language language) {
+    const QString lowered = text.toLower();
+    for (const std::span<const Rule> rules :
+         {std::span<const Rule>(BOT_RULES), std::span<const Rule>(JAVASCRIPT_RULES),
+          std::span<const Rule>(OTHER_RULES)})
+        if (const std::optional<TextPair> explanation = first_match(rules, lowered))
+            return in_language(language, *explanation);
     return in_language(language, GENERAL);
+}
+
+std::optional<QString> javascript_warning_explanation(const QString& engine_output,
+                                                      Language language) {
+    if (const std::optional<TextPair> explanation =
+            first_match(JAVASCRIPT_RULES, engine_output.toLower()))
+        return in_language(language, *explanation);
+    return std::nullopt;
 }

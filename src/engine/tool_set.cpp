@@ -25,12 +25,13 @@ QStringList cookie_args(const QString& choice, Language language) {
 }
 
 QStringList common_ytdlp_args(const AppPaths& paths, const QString& cookie_choice,
-                              Language language) {
+                              Language language, const QStringList& runtime_args) {
     QStringList arguments{
         paths.YT_DLP,    QStringLiteral("--no-playlist"), QStringLiteral("--ffmpeg-location"),
         paths.TOOLS_DIR, QStringLiteral("--encoding"),    QStringLiteral("utf-8")};
     if (QFileInfo::exists(paths.EXTERNAL_PLUGINS))
         arguments << QStringLiteral("--plugin-dirs") << paths.EXTERNAL_PLUGINS;
+    arguments << runtime_args;
     arguments << cookie_args(cookie_choice, language);
     return arguments;
 }

@@ -23,10 +23,11 @@ std::optional<QString> COOKIE_BROWSER(const QString& choice);
 // current language's no-cookie text all mean no cookies.
 QStringList cookie_args(const QString& choice, Language language);
 
-// The engine's path and the options every analysis and download begins with:
-// 6, 8 or 10 elements. The plug-in folder is looked for anew at every call.
+// The engine's path and the options every analysis and download begins with, the
+// JavaScript runtime's (see JavaScriptRuntime::engine_args) among them: 6 to 12 elements.
+// The plug-in folder is looked for anew at every call.
 QStringList common_ytdlp_args(const AppPaths& paths, const QString& cookie_choice,
-                              Language language);
+                              Language language, const QStringList& runtime_args = {});
 
 // The full paths of the tools that do not exist: yt-dlp, ffmpeg, ffprobe in that order.
 QStringList missing_tools(const AppPaths& paths);

@@ -49,6 +49,7 @@ protected:
         ASSERT_TRUE(server.running()) << server.error().toStdString();
         ASSERT_TRUE(prepare_real_engine(dir));
         app = make_app(dir, "en_US");
+        ASSERT_TRUE(wait_for_runtime_line(*app)) << app->log->toPlainText().toStdString();
     }
 
     bool analysed() {
@@ -175,13 +176,28 @@ TEST_F(AnalysisFlow, ATypedUrlStartsOneAnalysisAndOnlyTheLatestIsShown) {
     EXPECT_FALSE(app->preview_tmp);
 }
 
+// The analysis succeeds, but the engine warned that it found no JavaScript runtime: the log
+// says what that means and what to do.
+TEST_F(AnalysisFlow, AMissingJavaScriptRuntimeIsExplainedInTheLog) {
+    app->url_var.set(server.watch_url(QStringLiteral("nojs")));
+    ASSERT_TRUE(analysed()) << app->log->toPlainText().toStdString();
+    EXPECT_EQ(app->status_var.get(), u"Analysis complete: 4 video formats");
+    const QString notice = QStringLiteral(
+        "[JavaScript] No JavaScript runtime (Deno) was found, so most formats of this site cannot "
+        "be read. Deno is missing from the tools folder: on Windows, run build_portable.bat again; "
+        "on Linux, reinstall the package or place deno in the tools folder.\n");
+    EXPECT_TRUE(app->log->toPlainText().endsWith(notice)) << app->log->toPlainText().toStdString();
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u'\n').toStdString();
+}
+
 TEST_F(AnalysisFlow, BotVerificationIsExplainedAndTheEnginesTextLogged) {
     app->url_var.set(server.watch_url(QStringLiteral("bot")));
     ASSERT_TRUE(wait_until([&] { return !boxes.texts.isEmpty(); }, 60000));
     EXPECT_EQ(boxes.titles.front(), u"Could not retrieve video information");
     EXPECT_TRUE(boxes.texts.front().startsWith(u"YouTube requested bot verification."));
     const QString log = app->log->toPlainText();
-    EXPECT_TRUE(log.startsWith(u"[Analysis error] ")) << log.toStdString();
+    // After the start's line on the JavaScript runtime.
+    EXPECT_TRUE(log.section(u'\n', 1).startsWith(u"[Analysis error] ")) << log.toStdString();
     EXPECT_TRUE(log.contains(u"Sign in to confirm")) << log.toStdString();
     EXPECT_EQ(app->status_var.get(), u"Analysis failed");
     EXPECT_EQ(app->preview_label->text(), u"Preview could not be loaded.");

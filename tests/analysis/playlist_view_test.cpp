@@ -115,8 +115,10 @@ TEST(PlaylistView, AListTakesTheFormatListsPlaceEveryVideoTicked) {
     format.codec = u"H.264"_s;
     format.acodec = u"mp4a.40.2"_s;
     app->_fill_playlist(list_of(3, 1).entries);
-    answer(*app, {"analysis",
-                  AnalysisResult{1, nlohmann::ordered_json::parse(R"({"title": "v"})"), {format}}});
+    answer(*app,
+           {"analysis",
+            AnalysisResult{
+                1, nlohmann::ordered_json::parse(R"({"title": "v"})"), {format}, std::nullopt}});
     EXPECT_FALSE(app->_showing_playlist());
     EXPECT_EQ(app->format_tree->topLevelItemCount(), 1);
     EXPECT_EQ(app->duration_var.get(), u"Duration: 0:00");

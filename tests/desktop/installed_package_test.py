@@ -6,9 +6,9 @@ the PATH is, under Xvfb and Openbox, the destination and the language changed in
 and found again in the second. Then this test, as root,
 checks that the user's settings and engine update stamp are in that user's
 ~/.config/tavrin-video-downloader/, that the user's tools folder was filled from the
-package's, that the engine updated itself once, from the user's copy, and that nothing was
-written under the install prefix; and that the second user's runs left the first user's
-settings alone.
+package's, that the engine updated itself once, from the user's copy (its other runs only
+ask its release), and that nothing was written under the install prefix; and that the second
+user's runs left the first user's settings alone.
 
 A stand-in engine, put in the user's tools folder before the first start, answers "-U"
 without any network; the package's own engine must not replace it.
@@ -225,8 +225,11 @@ def check_user_files(user, app_dir, destination):
         )
     with open(os.path.join(user.pw_dir, "engine-runs"), encoding="utf-8") as runs:
         lines = runs.read().splitlines()
+    # Each start also asks the engine its release, to learn whether it takes the JavaScript
+    # runtime; that is no update.
+    updates = [line for line in lines if line != f"{engine} --version"]
     check(
-        lines == [f"{engine} -U"],
+        updates == [f"{engine} -U"],
         f"the engine ran {lines} in two runs within a day, not once as {engine} -U",
     )
     with open(settings_path, encoding="utf-8") as source:

@@ -56,6 +56,7 @@ protected:
         ASSERT_TRUE(server.running()) << server.error().toStdString();
         ASSERT_TRUE(prepare_real_engine(dir, destination.path()));
         app = make_app(dir, "en_US");
+        ASSERT_TRUE(wait_for_runtime_line(*app)) << app->log->toPlainText().toStdString();
         app->status_var.observe([this](const QString& text) { statuses << text; });
     }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "engine/friendly_error.h"
 #include "i18n/catalogue.h"
@@ -20,6 +21,14 @@ const QString COOKIES_EN = QStringLiteral("Browser cookies could not be read. Cl
                                           "browser and try again, or select a different browser.");
 const QString GENERAL_EN =
     QStringLiteral("The operation failed. Details are shown in the log below.");
+const QString NO_RUNTIME_EN = QStringLiteral(
+    "No JavaScript runtime (Deno) was found, so most formats of this site cannot be read. Deno "
+    "is missing from the tools folder: on Windows, run build_portable.bat again; on Linux, "
+    "reinstall the package or place deno in the tools folder.");
+const QString CHALLENGE_EN = QStringLiteral(
+    "The site's JavaScript challenge could not be solved, so some formats are missing. Restart "
+    "the app so that yt-dlp updates itself, then analyze the URL again. If it persists, renew "
+    "Deno in the tools folder (on Windows, run build_portable.bat again).");
 
 } // namespace
 
@@ -51,6 +60,20 @@ TEST(FriendlyError, RulesInOrderOfPrecedence) {
         {"", GENERAL_EN},
         {"HTTP Error 403: Forbidden", GENERAL_EN},
         {"xxsign in to confirmxx xxnot a botxx", BOT_EN},
+        // Today's engine without a runtime: its warning, then the failure it leads to.
+        {"WARNING: [youtube] No supported JavaScript runtime could be found. Only deno is "
+         "enabled by default; to use another runtime add  --js-runtimes RUNTIME[:PATH]  to your "
+         "command/config.\nERROR: [youtube] x: Requested format is not available. Use "
+         "--list-formats for a list of available formats",
+         NO_RUNTIME_EN},
+        {"WARNING: [youtube] x: n challenge solving failed: Some formats may be missing. Ensure "
+         "you have a supported JavaScript runtime and challenge solver script distribution "
+         "installed.\nERROR: [youtube] x: Requested format is not available.",
+         CHALLENGE_EN},
+        {"WARNING: [youtube] x: Signature solving failed: Some formats may be missing.",
+         CHALLENGE_EN},
+        {"Sign in to confirm you're not a bot; No supported JavaScript runtime could be found",
+         BOT_EN},
     };
     for (const Case& c : cases)
         EXPECT_EQ(friendly_error(QString::fromUtf8(c.text), Language::en), c.expected) << c.text;
@@ -67,6 +90,39 @@ TEST(FriendlyError, JapaneseTexts) {
             "動画を取得できませんでした。地域制限、削除、ログイン条件などを確認してください。"));
     EXPECT_EQ(friendly_error(QString(), Language::ja),
               QStringLiteral("処理に失敗しました。下部のログに詳細を表示しました。"));
+    EXPECT_EQ(friendly_error(QStringLiteral("No supported JavaScript runtime could be found."),
+                             Language::ja),
+              QStringLiteral(
+                  "JavaScriptランタイム（Deno）が見つからないため、このサイトの形式の多くを取得"
+                  "できません。toolsフォルダにDenoがありません。Windowsではbuild_portable.batを"
+                  "もう一度実行してください。Linuxではパッケージを入れ直すか、toolsフォルダにdeno"
+                  "を置いてください。"));
+    EXPECT_EQ(friendly_error(QStringLiteral("n challenge solving failed"), Language::ja),
+              QStringLiteral("サイトのJavaScriptチャレンジを解けなかったため、一部の形式を取得"
+                             "できません。アプリを再起動してyt-dlpを更新してから再解析してください"
+                             "。続く場合は、toolsフォルダのDenoを入れ直してください（Windowsでは"
+                             "build_portable.batをもう一度実行）。"));
+}
+
+// A run that succeeded tells of the runtime only when the engine warned about it.
+TEST(FriendlyError, JavaScriptWarningsOfASuccessfulRun) {
+    const struct {
+        const char* output;
+        std::optional<QString> expected;
+    } cases[] = {
+        {"WARNING: [youtube] No supported JavaScript runtime could be found.", NO_RUNTIME_EN},
+        {"[youtube] x: Downloading webpage\nWARNING: [youtube] x: n challenge solving failed: "
+         "Some formats may be missing.",
+         CHALLENGE_EN},
+        {"WARNING: [youtube] x: Signature solving failed", CHALLENGE_EN},
+        {"", std::nullopt},
+        {"WARNING: [youtube] x: Some web client https formats have been skipped", std::nullopt},
+        {"ERROR: Requested format is not available", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(javascript_warning_explanation(QString::fromUtf8(c.output), Language::en),
+                  c.expected)
+            << c.output;
 }
 
 TEST(FriendlyError, AnalysisFailedTextOfEitherLanguageIsGeneral) {

@@ -11,6 +11,9 @@
 
 #include "support/app_fixture.h"
 #include "support/files.h"
+#include "support/testbench.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -67,6 +70,23 @@ TEST(StartupTasks, WithAllToolsTheEngineUpdatesItselfIntoTheLog) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+// Once the start has read the engine's release, the engine is handed the runtime in tools/.
+TEST(StartupTasks, AnEngineThatTakesTheRuntimeInToolsIsHandedItOnceItsReleaseIsRead) {
+    ScratchAppDir dir;
+    const AppPaths paths(dir.path());
+    fake_tools(paths, "if [ \"$1\" = --version ]; then echo 2026.08.19; fi\n");
+    ASSERT_TRUE(write_fake_tool(dir.path(), u"deno"_s, "echo 'deno 2.9.6 (stable, release)'"));
+    keep_startup_offline(dir);
+    auto app = make_app(dir);
+    EXPECT_FALSE(app->_common_ytdlp_args().contains(u"--js-runtimes"_s));
+    ASSERT_TRUE(wait_until([&] { return !app->log->toPlainText().isEmpty(); }));
+    EXPECT_EQ(app->log->toPlainText(), u"[JavaScript] deno 2.9.6\n");
+    const QStringList common = app->_common_ytdlp_args();
+    const qsizetype option = common.indexOf(u"--js-runtimes"_s);
+    ASSERT_GE(option, 0) << common.join(u' ').toStdString();
+    EXPECT_EQ(common.value(option + 1), u"deno:"_s + QDir(paths.TOOLS_DIR).filePath(u"deno"_s));
+}
+
 namespace {
 
 // Every entry below `root` with its modification time, to see that nothing was written there.
@@ -95,9 +115,11 @@ TEST(StartupTasks, InstalledLayoutKeepsTheUsersFilesInTheUsersFolders) {
                            home.filePath(QStringLiteral(".local/share/tavrin")),
                            home.filePath(QStringLiteral(".cache/tavrin"))};
     const QString runs = home.filePath(QStringLiteral("runs"));
-    // Debian's engine answers "-U" by pointing at the package manager; it records where it ran.
-    fake_tools(packaged, "echo \"$0\" >> '" + QFile::encodeName(runs) +
-                             "'\necho 'ERROR: As yt-dlp has been installed via apt, you should "
+    // Debian's engine answers "-U" by pointing at the package manager, and "--version" with its
+    // release; it records where it ran and how.
+    fake_tools(packaged, "echo \"$0 $1\" >> '" + QFile::encodeName(runs) +
+                             "'\nif [ \"$1\" = --version ]; then echo 2023.03.04; exit; fi\n"
+                             "echo 'ERROR: As yt-dlp has been installed via apt, you should "
                              "use that to update.'\n");
     write_file(packaged.app_config_path, R"({"auto_check_updates": false})");
     const AppSetup setup{
@@ -106,10 +128,14 @@ TEST(StartupTasks, InstalledLayoutKeepsTheUsersFilesInTheUsersFolders) {
     const QStringList before = listing(dir.path());
 
     auto app = std::make_unique<App>(setup);
-    ASSERT_TRUE(wait_until([&] { return !app->log->toPlainText().isEmpty(); }));
+    const QString runtime_line =
+        u"[JavaScript] none (this yt-dlp, 2023.03.04, uses no JavaScript runtime)\n"_s;
+    ASSERT_TRUE(wait_until([&] { return app->log->toPlainText().endsWith(runtime_line); }));
     EXPECT_EQ(app->log->toPlainText(), u"[yt-dlp auto-update] ERROR: As yt-dlp has been installed "
-                                       u"via apt, you should use that to update.\n");
-    EXPECT_EQ(read_file(runs), QFile::encodeName(paths.YT_DLP) + '\n');
+                                       u"via apt, you should use that to update.\n"_s +
+                                           runtime_line);
+    const QByteArray engine = QFile::encodeName(paths.YT_DLP);
+    EXPECT_EQ(read_file(runs), engine + " -U\n" + engine + " --version\n");
     EXPECT_TRUE(QFile::exists(paths.engine_update_stamp));
     app->dest_var.set(QStringLiteral("/srv/videos"));
     app->lang.store(Language::ja);
@@ -118,13 +144,17 @@ TEST(StartupTasks, InstalledLayoutKeepsTheUsersFilesInTheUsersFolders) {
     EXPECT_TRUE(QFile::exists(QDir(user.config).filePath(QStringLiteral("settings.json"))));
     EXPECT_EQ(listing(dir.path()), before);
 
-    // The next start reads them back and, within the day, leaves the engine alone.
+    // The next start reads them back and, within the day, only asks the engine its release.
     app = std::make_unique<App>(setup);
     EXPECT_EQ(app->dest_var.get(), u"/srv/videos");
     EXPECT_EQ(app->lang.load(), Language::ja);
-    QTest::qWait(1500);
-    EXPECT_EQ(app->log->toPlainText(), QString());
-    EXPECT_EQ(read_file(runs).count('\n'), 1);
+    const QString japanese_line =
+        u"[JavaScript] なし（このyt-dlp 2023.03.04 はJavaScriptランタイムを使いません）\n"_s;
+    ASSERT_TRUE(wait_until([&] { return !app->log->toPlainText().isEmpty(); }));
+    QTest::qWait(500);
+    EXPECT_EQ(app->log->toPlainText(), japanese_line);
+    EXPECT_EQ(read_file(runs),
+              engine + " -U\n" + engine + " --version\n" + engine + " --version\n");
     app.reset();
     EXPECT_EQ(listing(dir.path()), before);
 }

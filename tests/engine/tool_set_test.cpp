@@ -52,6 +52,12 @@ TEST(ToolSet, CommonArgumentsFollowThePluginFolderAndTheCookieChoice) {
     ASSERT_TRUE(plugin_file.open(QIODevice::WriteOnly));
     plugin_file.close();
     EXPECT_EQ(common_ytdlp_args(paths, "None", Language::en).size(), 8);
+
+    // The JavaScript runtime's options follow the plug-in folder, before the cookies.
+    const QStringList runtime{"--js-runtimes", "deno:" + paths.TOOLS_DIR + "/deno"};
+    const QStringList edge{"--cookies-from-browser", "edge"};
+    EXPECT_EQ(common_ytdlp_args(paths, "Edge", Language::en, runtime),
+              base + plugins + runtime + edge);
 }
 
 TEST(ToolSet, MissingToolsInOrderWithTheirMessage) {

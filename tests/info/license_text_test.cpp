@@ -99,23 +99,31 @@ TEST(LicenseText, WithoutABlockTheFallbackMessageInTheLanguage) {
 
 // The build lays out the licences of every shipped dependency beside the executable.
 TEST(LicenseText, TheBuildShipsARealLicenceForEveryDependency) {
+    // The Windows folder ships the compiler's runtime too, and Deno's licence for the Deno that
+    // build_portable.bat fetches; a Linux build ships Deno unless configured without it.
+#ifdef _WIN32
+    const bool ships_deno = true;
+#else
+    const bool ships_deno = TAVRIN_DENO_FILE[0] != '\0';
+#endif
     const QString folder = QString::fromUtf8(TAVRIN_BUILT_LICENSES_DIR);
     const QString text = license_text(folder, Language::en);
     QStringList headings;
     for (const QString& line : text.split(u'\n'))
         if (line.startsWith(u"===== "))
             headings << line;
-    // The Windows folder ships the compiler's runtime too.
-    const QStringList names = {QStringLiteral("FFmpeg.txt"),
+    QStringList names = {QStringLiteral("FFmpeg.txt"),
 #ifdef _WIN32
-                               QStringLiteral("GCC-runtime.txt"),
+                         QStringLiteral("GCC-runtime.txt"),
 #endif
-                               QStringLiteral("nlohmann-json.txt"), QStringLiteral("Qt.txt"),
-                               QStringLiteral("simdjson.txt"),
+                         QStringLiteral("nlohmann-json.txt"), QStringLiteral("Qt.txt"),
+                         QStringLiteral("simdjson.txt"),
 #ifdef _WIN32
-                               QStringLiteral("winpthreads.txt"),
+                         QStringLiteral("winpthreads.txt"),
 #endif
-                               QStringLiteral("yt-dlp.txt")};
+                         QStringLiteral("yt-dlp.txt")};
+    if (ships_deno)
+        names.prepend(QStringLiteral("Deno.txt"));
     QStringList expected;
     for (const QString& name : names)
         expected << u"===== " + name + u" =====";

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QPlainTextEdit>
+
 #include "support/app_fixture.h"
 #include "support/files.h"
 #include "support/testbench.h"
@@ -21,4 +23,11 @@ inline bool prepare_real_engine(const ScratchAppDir& dir, const QString& destina
     write_file(dir.file(QStringLiteral("settings.json")),
                QByteArray::fromStdString(settings.dump()));
     return true;
+}
+
+// The start-up worker logs the JavaScript runtime the engine uses once it has read the engine's
+// release; a test that reads the log's end waits for that line first.
+inline bool wait_for_runtime_line(const App& app) {
+    return wait_until(
+        [&] { return app.log->toPlainText().contains(QStringLiteral("[JavaScript] ")); }, 60000);
 }

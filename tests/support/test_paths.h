@@ -11,3 +11,5 @@ extern const char TAVRIN_CURRENT_ENGINE_FILE[];
 extern const char TAVRIN_RELEASE_SERVER[];
 extern const char TAVRIN_BUILT_LICENSES_DIR[];
 extern const char TAVRIN_APP_EXECUTABLE[];
+// Deno as the build took it into the cache; empty when the build ships none.
+extern const char TAVRIN_DENO_FILE[];

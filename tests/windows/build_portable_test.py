@@ -5,7 +5,7 @@
 
 Wine has no curl.exe or tar.exe and its certutil.exe does nothing, so the copy of the script
 under test runs the stand-ins of DIR (standin_curl.exe, standin_tar.exe, standin_certutil.exe)
-in their place, and fetches from a local server laid out like the two GitHub releases: only the
+in their place, and fetches from a local server laid out like the three GitHub releases: only the
 set lines of those addresses and tools at the script's top are rewritten. The portable folder's
 path and the scratch folder's (TEMP) hold a space and Japanese characters, and the script is
 started from another working folder. TAVRIN_WINE_PREFIX names the Wine prefix (see wine-run).
@@ -26,13 +26,16 @@ import threading
 import zipfile
 
 RUN_TIMEOUT = 180
-TOOL_NAMES = ("yt-dlp.exe", "ffmpeg.exe", "ffprobe.exe")
+TOOL_NAMES = ("yt-dlp.exe", "ffmpeg.exe", "ffprobe.exe", "deno.exe")
 YTDLP_PATH = "/yt-dlp/yt-dlp/releases/latest/download"
 FFMPEG_PATH = "/yt-dlp/FFmpeg-Builds/releases/download/latest"
 FFMPEG_ZIP = "ffmpeg-master-latest-win64-gpl.zip"
 FFMPEG_TOP = "ffmpeg-master-latest-win64-gpl"
+DENO_PATH = "/denoland/deno/releases/latest/download"
+DENO_ZIP = "deno-x86_64-pc-windows-msvc.zip"
+DENO_SUM = "deno-x86_64-pc-windows-msvc.zip.sha256sum"
 HOLD_PATH = "/hold"
-README_TEXT = b"The three tools go here.\r\n"
+README_TEXT = b"The four tools go here.\r\n"
 NOTHING_CHANGED = "Nothing was changed in the tools folder."
 
 
@@ -79,8 +82,25 @@ def ffmpeg_zip(files):
     return buffer.getvalue()
 
 
+def zip_of(files):
+    """A zip of `files` (name -> bytes) at its top, stored entries."""
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, "w", zipfile.ZIP_STORED) as archive:
+        for name, data in files.items():
+            archive.writestr(name, data)
+    return buffer.getvalue()
+
+
+def powershell_sum(data, name=DENO_ZIP, algorithm="SHA256", digest=None):
+    """What Get-FileHash | Format-List writes for a file of Deno's build folder, as Deno lists
+    the SHA-256 of each release file: upper-case hex, CR LF lines, blank lines around."""
+    digest = sha256(data).upper() if digest is None else digest
+    return (f"\r\nAlgorithm : {algorithm}\r\nHash      : {digest}\r\n"
+            f"Path      : D:\\a\\deno\\deno\\target\\release\\{name}\r\n\r\n\r\n").encode()
+
+
 class Release:
-    """One build of the three tools and the two releases that publish it; `label` makes each
+    """One build of the four tools and the three releases that publish it; `label` makes each
     build's bytes its own. With `binary_mode`, the lists name the files as sha256sum -b does,
     "*NAME"."""
 
@@ -89,7 +109,10 @@ class Release:
             "yt-dlp.exe": f"MZ yt-dlp {label}\n".encode() + os.urandom(300_000),
             "ffmpeg.exe": f"MZ ffmpeg {label}\n".encode() + os.urandom(200_000),
             "ffprobe.exe": f"MZ ffprobe {label}\n".encode() + os.urandom(100_000),
+            "deno.exe": f"MZ deno {label}\n".encode() + os.urandom(400_000),
         }
+        self.deno_zip = zip_of({"deno.exe": self.tools["deno.exe"]})
+        self.deno_sum = powershell_sum(self.deno_zip)
         if zip_files is None:
             zip_files = {
                 "bin/ffmpeg.exe": self.tools["ffmpeg.exe"],
@@ -113,8 +136,11 @@ class Release:
         )
 
     def routes(self):
-        # GitHub answers the engine's latest-release address with a redirect to the file.
+        # GitHub answers a latest-release address with a redirect to the file.
         return {
+            f"{DENO_PATH}/{DENO_SUM}": (200, self.deno_sum, {}),
+            f"{DENO_PATH}/{DENO_ZIP}": (302, b"", {"Location": "/objects/deno.zip"}),
+            "/objects/deno.zip": (200, self.deno_zip, {}),
             f"{YTDLP_PATH}/SHA2-256SUMS": (200, self.ytdlp_sums.encode(), {}),
             f"{YTDLP_PATH}/yt-dlp.exe": (302, b"", {"Location": "/objects/yt-dlp.exe"}),
             "/objects/yt-dlp.exe": (200, self.tools["yt-dlp.exe"], {}),
@@ -176,6 +202,7 @@ def rewritten_bat(data, server, standin_dir):
     replacements = {
         "YTDLP_RELEASE": server.base + YTDLP_PATH,
         "FFMPEG_RELEASE": server.base + FFMPEG_PATH,
+        "DENO_RELEASE": server.base + DENO_PATH,
         "CURL": windows_path(os.path.join(standin_dir, "standin_curl.exe")),
         "TAR": windows_path(os.path.join(standin_dir, "standin_tar.exe")),
         "CERTUTIL": windows_path(os.path.join(standin_dir, "standin_certutil.exe")),
@@ -325,13 +352,12 @@ def check_filled(folder, release, lines, exit_code, readme=True):
     check(set(tools) == {*others, *TOOL_NAMES}, f"tools holds more: {describe(tools)}")
     if readme:
         check(tools["README.txt"][0] == README_TEXT, "tools\\README.txt was changed")
-    done = ("Done: yt-dlp.exe, ffmpeg.exe and ffprobe.exe in the tools folder are now the "
-            "downloaded ones.")
+    done = "Done: yt-dlp.exe, ffmpeg.exe, ffprobe.exe and deno.exe in the tools folder are now the"
     check(done in lines, f'the output has no line "{done}"')
 
 
 def fills_and_replaces(bench):
-    """An empty tools folder is filled; a second run replaces all three with a newer build,
+    """An empty tools folder is filled; a second run replaces all four with a newer build,
     listed as sha256sum -b lists; a missing tools folder is made."""
     # cmd /c takes a quoted path with & or ( in it apart, however the script is written; Explorer
     # starts it as cmd /c ""path" ", which Wine's command line cannot carry.
@@ -360,7 +386,7 @@ def fills_and_replaces(bench):
 def failure_cases(base):
     """(name, how the server or the release is spoiled, the error line, whether the portable
     folder has a filled tools folder or none)."""
-    ytdlp, ffmpeg = base + YTDLP_PATH, base + FFMPEG_PATH
+    ytdlp, ffmpeg, deno = base + YTDLP_PATH, base + FFMPEG_PATH, base + DENO_PATH
 
     def missing(path):
         return lambda release, routes: routes.pop(path)
@@ -370,6 +396,13 @@ def failure_cases(base):
 
     def listing(data):
         return spoiled(f"{YTDLP_PATH}/SHA2-256SUMS", data)
+
+    def deno_listing(**changes):
+        return lambda release, routes: routes.update(
+            {f"{DENO_PATH}/{DENO_SUM}": (200, powershell_sum(release.deno_zip, **changes), {})})
+
+    deno_mismatch = f"ERROR: {DENO_ZIP} does not match the SHA-256 that {DENO_SUM} lists for it."
+    deno_unlisted = f"ERROR: {DENO_SUM} lists no SHA-256 for {DENO_ZIP}."
 
     return [
         ("yt-dlp.exe differs from its SHA-256",
@@ -405,11 +438,27 @@ def failure_cases(base):
          listing(b"&echo.INJECTED&  yt-dlp.exe\n"),
          "ERROR: yt-dlp.exe does not match the SHA-256 that SHA2-256SUMS lists for it.",
          True),
+        ("Deno's archive differs from its SHA-256",
+         spoiled("/objects/deno.zip", zip_of({"deno.exe": b"MZ not the published deno"})),
+         deno_mismatch, True),
+        ("Deno's SHA-256 is not found", missing(f"{DENO_PATH}/{DENO_SUM}"),
+         f"ERROR: Could not download {DENO_SUM} from {deno}/{DENO_SUM} (curl exit code 22).",
+         True),
+        ("Deno's archive is not found", missing("/objects/deno.zip"),
+         f"ERROR: Could not download {DENO_ZIP} from {deno}/{DENO_ZIP} (curl exit code 22).",
+         False),
+        ("Deno's SHA-256 is that of another file",
+         deno_listing(name="deno-aarch64-pc-windows-msvc.zip"), deno_unlisted, True),
+        ("Deno's list gives another algorithm", deno_listing(algorithm="SHA512"),
+         deno_unlisted, True),
+        ("Deno's list gives a command for its hash", deno_listing(digest="&echo.INJECTED&"),
+         deno_mismatch, True),
     ]
 
 
 def archive_cases():
-    """(name, the archive's files, the error line): archives whose SHA-256 is listed."""
+    """(name, the archive's files, the error line): FFmpeg's archives whose SHA-256 is
+    listed."""
     return [
         ("the archive has no ffprobe.exe", {"bin/ffmpeg.exe": b"MZ ffmpeg"},
          f"ERROR: {FFMPEG_ZIP} holds no bin\\ffmpeg.exe and bin\\ffprobe.exe under its top "
@@ -459,10 +508,21 @@ def failures_leave_tools_alone(bench):
         exit_code, lines = bench.run(folder)
         check_unchanged(folder, before, lines, exit_code, error_line, f" when {name}")
 
+    print("case: Deno's archive holds no deno.exe", flush=True)
+    release = Release("no deno.exe")
+    release.deno_zip = zip_of({"deno/deno.exe": release.tools["deno.exe"]})
+    release.deno_sum = powershell_sum(release.deno_zip)
+    bench.server.routes = release.routes()
+    folder = bench.portable_folder(old.tools)
+    before = snapshot(os.path.join(folder, "tools"))
+    exit_code, lines = bench.run(folder)
+    check_unchanged(folder, before, lines, exit_code, f"ERROR: {DENO_ZIP} holds no deno.exe.",
+                    " when Deno's archive holds no deno.exe")
+
 
 def running_tool_is_put_back(bench):
     """ffprobe.exe is running, so it cannot be replaced: yt-dlp.exe and ffmpeg.exe, already
-    replaced by then, get their old bytes back."""
+    replaced by then, get their old bytes back, and deno.exe is never replaced."""
     old = Release("old")
     with open(os.path.join(bench.arguments.standin_dir, "standin_curl.exe"), "rb") as file:
         running = file.read()

@@ -11,17 +11,21 @@
 
 #include "standin_text.h"
 
-inline std::filesystem::path own_folder() {
+inline std::filesystem::path own_path() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length =
             GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (length < path.size()) {
             path.resize(length);
-            return std::filesystem::path(path).parent_path();
+            return path;
         }
         path.resize(path.size() * 2);
     }
+}
+
+inline std::filesystem::path own_folder() {
+    return own_path().parent_path();
 }
 
 inline void write_to(DWORD handle_id, const std::string& bytes) {

@@ -3,8 +3,9 @@
 // the analysis with the document in standin-document.json beside it, a download with progress
 // lines ending in CR LF and the output file, "-U" with the engine's up-to-date lines. A URL that
 // ends in "/hang" starts a download that never ends, with ffmpeg.exe running under it, so that
-// Cancel has a process tree to end. Every call's arguments are appended to standin-calls.txt
-// beside it, one JSON array a line.
+// Cancel has a process tree to end. Put there as deno.exe, it answers "--version" as Deno does.
+// Every call's arguments are appended to standin-calls.txt beside it (standin-deno-calls.txt as
+// deno.exe), one JSON array a line.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -111,12 +112,14 @@ int answer_download(const std::vector<std::wstring>& arguments) {
 
 int wmain(int argc, wchar_t* argv[]) {
     const std::vector<std::wstring> arguments(argv, argv + argc);
-    record_call(L"standin-calls.txt", arguments);
+    const bool deno = own_path().filename() == L"deno.exe";
+    record_call(deno ? L"standin-deno-calls.txt" : L"standin-calls.txt", arguments);
     try {
         if (has(arguments, L"-U"))
             return answer_update();
         if (has(arguments, L"--version")) {
-            write_out("2026.08.19\r\n");
+            write_out(deno ? "deno 2.9.6 (stable, release, x86_64-pc-windows-msvc)\r\n"
+                           : "2026.08.19\r\n");
             return 0;
         }
         if (has(arguments, L"--dump-single-json"))

@@ -1,9 +1,10 @@
 """Uses the Windows build's real window under Wine, on the test's own Xvfb and Openbox, with the
-stand-in engine and muxer in tools\\: the window starts and is painted; a pasted address is
-analysed into the ranked list with the thumbnail; a download completes with progress; Cancel
-ends the stand-in engine and the muxer it started; an empty tools\\ gives the missing-tools
-box; settings.json is written beside the executable with CR LF line breaks and read back at the
-next start. Screenshots in English and Japanese are kept for people to look at.
+stand-in engine, muxer and Deno in tools\\: the window starts and is painted; a pasted address
+is analysed into the ranked list with the thumbnail, the engine handed the Deno in tools\\
+once the start has asked it its release; a download completes with progress; Cancel ends the
+stand-in engine and the muxer it started; an empty tools\\ gives the missing-tools box;
+settings.json is written beside the executable with CR LF line breaks and read back at the next
+start. Screenshots in English and Japanese are kept for people to look at.
 
 Wine shows Windows programs no Linux accessibility bus, so the window is driven with real key
 events (xdotool) along its focus chain, and read from its pictures and from what the stand-ins
@@ -191,6 +192,7 @@ class Wine:
             "yt-dlp.exe": arguments.engine,
             "ffmpeg.exe": arguments.ffmpeg,
             "ffprobe.exe": arguments.ffmpeg,
+            "deno.exe": arguments.engine,
         }
         self.locales = session.path("locales")
         make_locales(self.locales)
@@ -412,9 +414,20 @@ def download(wine, wm, keys, arguments, port, output):
     destination = windows_path(output)
     write_settings(wine.settings, destination, "en")
     app = AppWindow(wine, wm, keys, LOCALES["ja"], arguments.title, "app-en")
+    # The start asks the engine its release, then Deno its version: from then on the engine,
+    # new enough, is handed the Deno in tools\.
+    wait_until(
+        lambda: ["--version"] in wine.calls("standin-deno-calls.txt"),
+        ANALYSIS_TIMEOUT, 0.5, "the start's run of deno.exe --version",
+    )
     save_screenshot(app.grab(), arguments.output_dir, "start-en.png")
 
     english = app.analyse(f"http://127.0.0.1:{port}/watch/standin", 0)
+    analysis = [call for call in wine.calls() if "--dump-single-json" in call][-1]
+    runtime = "deno:" + windows_path(os.path.join(wine.tools, "deno.exe"))
+    handed = analysis[analysis.index("--js-runtimes") + 1] if "--js-runtimes" in analysis else ""
+    check(handed.lower() == runtime.lower(),
+          f"the analysis was not handed --js-runtimes {runtime}: {analysis}")
     save_screenshot(english, arguments.output_dir, "analysed-en.png")
     target = os.path.join(output, VIDEO_TITLE + ".mp4")
     app.move_focus("download")

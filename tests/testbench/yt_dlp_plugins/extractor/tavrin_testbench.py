@@ -27,6 +27,8 @@ Ids:
   endlessthumb                thumbnail is a JPEG header followed by filler without end
   bombthumb                   thumbnail is a PNG of 30000x30000 pixels, small on the wire
   nothumb                     no thumbnail at all
+  nojs                        as ok, with the warning the engine prints when it finds no
+                              JavaScript runtime for a site that needs one
   plain                       as ok, with a title that every file-name rule keeps as it is
   marks                       as ok, with a title holding every character Windows refuses in
                               file names, a time of day and a trailing question mark
@@ -71,6 +73,13 @@ FAILURES = {
     "private": "Private video. Sign in if you've been granted access to this video",
     "unavailable": "Video unavailable",
 }
+
+# The engine's own warning, as its extractor for the largest video site prints it.
+NO_JAVASCRIPT_RUNTIME = (
+    "No supported JavaScript runtime could be found. Only deno is enabled by default; to use "
+    "another runtime add  --js-runtimes RUNTIME[:PATH]  to your command/config. YouTube "
+    "extraction without a JS runtime has been deprecated, and some formats may be missing."
+)
 
 THUMBNAIL_PATHS = {
     "thumbfail": "/status/404",
@@ -152,6 +161,8 @@ class TavrinTestbenchIE(InfoExtractor):
         if video_id in FAILURES:
             raise ExtractorError(FAILURES[video_id], expected=True)
 
+        if video_id == "nojs":
+            self.report_warning(NO_JAVASCRIPT_RUNTIME)
         base = f"http://{host}"
         manifest = self._download_json(
             f"{base}/manifest.json", video_id, note="Downloading test bench manifest")
