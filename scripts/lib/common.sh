@@ -20,6 +20,11 @@ missing_packages() {
 install_packages() {
     local -a missing
     mapfile -t missing < <(missing_packages "$@")
+    # The build fetches Deno with npm. Debian's npm comes only where no npm is: it conflicts
+    # with the Node.js packages that bring their own.
+    if (($# == 0)) && ! command -v npm >/dev/null; then
+        missing+=(npm)
+    fi
     if ((${#missing[@]} == 0)); then
         return 0
     fi
