@@ -54,18 +54,16 @@ void App::_handle_download(const WorkerMessage& message) {
     downloads->handle(message);
 }
 
-// Download stays usable while rows run, so that more can be added, as long as an analysed
-// video is shown.
+// Download stays usable while rows run, so that more can be added: only the analysis decides
+// whether it is, since a run that ends during an analysis would otherwise offer it for a
+// format list that is being refilled.
 void App::_connect_downloads() {
     connect(downloads, &DownloadSession::status, this,
             [this](const QString& text) { status_var.set(text); });
     connect(downloads, &DownloadSession::progress, this,
             [this](double percent) { progress_var.set(percent); });
     connect(downloads, &DownloadSession::log, this, &App::_log);
-    connect(downloads, &DownloadSession::runs_changed, this, [this] {
-        download_btn->setEnabled(_has_video_info());
-        _update_cancel();
-    });
+    connect(downloads, &DownloadSession::runs_changed, this, &App::_update_cancel);
     connect(downloads, &DownloadSession::download_failed, this, [this](const QString& explanation) {
         show_download_failed(this, lang.load(), explanation);
     });
