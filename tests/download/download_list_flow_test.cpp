@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include "download/download_list_file.h"
 #include "download/download_list_model.h"
 #include "download/download_list_view.h"
 #include "download/download_session.h"
@@ -168,4 +169,22 @@ TEST_F(DownloadListFlow, StoppingOneRowLeavesTheOtherRunning) {
     EXPECT_EQ(app->downloads->model().find(second)->state, RowState::saved);
     EXPECT_TRUE(QFileInfo::exists(destination.filePath(TITLES[1] + u".m4a")));
     EXPECT_FALSE(QFileInfo::exists(destination.filePath(TITLES[0] + u".m4a")));
+}
+
+// Closing the window ends every row's engine, with what each started, and keeps the rows that
+// ran in the list file, to run again at the next start.
+TEST_F(DownloadListFlow, ClosingEndsEveryEngineAndKeepsTheRowsThatRan) {
+    app->downloads_view->limit_box()->setValue(2);
+    add("slowitem1", true);
+    add("slowitem2", true);
+    ASSERT_TRUE(wait_until([&] { return engines_in(destination.path()) == 2; }, 60000));
+    app->close();
+    EXPECT_TRUE(wait_until([&] { return processes_naming(destination.path()).isEmpty(); }, 10000))
+        << processes_naming(destination.path()).size();
+    const std::optional<std::vector<DownloadRow>> kept =
+        rows_from_document(read_file(dir.file(u"downloads.json"_s)));
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept->size(), 2U);
+    EXPECT_EQ((*kept)[0].title, TITLES[0]);
+    EXPECT_EQ((*kept)[1].state, RowState::queued);
 }
