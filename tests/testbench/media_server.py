@@ -7,6 +7,9 @@ it by hand, keep stdin open: a terminal does).
 Paths:
   /media/<name>        a generated file, with Range support
   /slow/media/<name>   the same bytes, trickled over several tens of seconds
+  /hold, /release      from /hold on, every answer from /media/ sends half its bytes, then a
+                       byte a second, and the rest once /release is asked for: a download
+                       stays under way for as long as a test needs it to
   /status/<code>       that HTTP status
   /thumb.jpg           a 320x180 JPEG
   /not-an-image.jpg    bytes that are no image, sent as image/jpeg
@@ -52,6 +55,8 @@ THUMBNAIL_SIZE = (320, 180)
 VIDEO_SIZES = ((256, 144), (426, 240))
 SLOW_TOTAL_SECONDS = 40
 SLOW_CHUNK_PAUSE = 0.1
+# Often enough that no client takes a held answer for a dead connection.
+HELD_TRICKLE_PAUSE = 1.0
 CACHE_FORMAT_VERSION = 1
 
 CONTENT_TYPES = {
@@ -258,7 +263,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if path.startswith("/media/") and path[len("/media/"):] in media:
             entry = media[path[len("/media/"):]]
             with open(os.path.join(self.server.folder, entry["name"]), "rb") as source:
-                self.send_bytes(source.read(), entry["content_type"], send_body, slow)
+                data = source.read()
+            held = not self.server.released.is_set()
+            self.send_bytes(data, entry["content_type"], send_body, slow, held)
+        elif path in ("/hold", "/release"):
+            if path == "/hold":
+                self.server.released.clear()
+            else:
+                self.server.released.set()
+            self.send_bytes(f"{path[1:]}\n".encode(), "text/plain", send_body, slow)
         elif path == "/thumb.jpg":
             entry = media["thumb.jpg"]
             with open(os.path.join(self.server.folder, entry["name"]), "rb") as source:
@@ -314,7 +327,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         except (BrokenPipeError, ConnectionResetError):
             pass
 
-    def send_bytes(self, data, content_type, send_body, slow):
+    def send_bytes(self, data, content_type, send_body, slow, held=False):
         size = len(data)
         wanted = parse_range(self.headers.get("Range"), size)
         if wanted == "bad":
@@ -338,6 +351,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         part = data[first:last + 1]
         try:
+            if held:
+                part = self.send_held(part)
             if not slow:
                 self.wfile.write(part)
                 return
@@ -350,6 +365,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
         except (BrokenPipeError, ConnectionResetError):
             # The client cancelled: that is what the slow path is for.
             self.close_connection = True
+
+    def send_held(self, part):
+        """Sends half of `part`, then a byte a second until the hold is released; answers
+        what is left to send."""
+        sent = len(part) // 2
+        self.wfile.write(part[:sent])
+        self.wfile.flush()
+        while not self.server.released.wait(HELD_TRICKLE_PAUSE) and sent + 1 < len(part):
+            self.wfile.write(part[sent:sent + 1])
+            self.wfile.flush()
+            sent += 1
+        self.server.released.wait()
+        return part[sent:]
 
 
 class Server(http.server.ThreadingHTTPServer):
@@ -373,6 +401,8 @@ def main():
     server.manifest = manifest
     server.media = {entry["name"]: entry for entry in manifest["files"]}
     server.log_requests = arguments.log_requests
+    server.released = threading.Event()
+    server.released.set()
     threading.Thread(target=exit_when_stdin_closes, daemon=True).start()
     print(f"PORT {server.server_address[1]}", flush=True)
     server.serve_forever()

@@ -3,9 +3,10 @@
 // the analysis with the document in standin-document.json beside it, a download with progress
 // lines ending in CR LF and the output file, "-U" with the engine's up-to-date lines. A URL that
 // ends in "/hang" starts a download that never ends, with ffmpeg.exe running under it, so that
-// Cancel has a process tree to end. Put there as deno.exe, it answers "--version" as Deno does.
-// Every call's arguments are appended to standin-calls.txt beside it (standin-deno-calls.txt as
-// deno.exe), one JSON array a line.
+// Cancel has a process tree to end. While a file standin-hold lies beside it, a download waits
+// partway, so that a test can add more downloads behind a running one. Put there as deno.exe, it
+// answers "--version" as Deno does. Every call's arguments are appended to standin-calls.txt
+// beside it (standin-deno-calls.txt as deno.exe), one JSON array a line.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -25,6 +26,8 @@ namespace {
 constexpr int PROGRESS_STEPS = 25;
 constexpr auto PROGRESS_PAUSE = std::chrono::milliseconds(120);
 constexpr int HANG_AT_STEP = 10;
+constexpr int HOLD_AT_STEP = 10;
+constexpr auto HOLD_POLL = std::chrono::milliseconds(100);
 constexpr std::size_t OUTPUT_BYTES = 64 * 1024;
 
 std::optional<std::wstring> value_after(const std::vector<std::wstring>& arguments,
@@ -81,7 +84,9 @@ int answer_download(const std::vector<std::wstring>& arguments) {
     const nlohmann::ordered_json document = read_document();
     const std::string title = document.value("title", std::string("video"));
     const std::filesystem::path folder = value_after(arguments, L"--paths").value_or(L".");
-    const std::filesystem::path output = folder / standin_widen(title + ".mp4");
+    // The sound alone is extracted into M4A, as the engine's --audio-format m4a does.
+    const bool audio = has(arguments, L"--extract-audio");
+    const std::filesystem::path output = folder / standin_widen(title + (audio ? ".m4a" : ".mp4"));
     const bool hang = arguments.back().ends_with(L"/hang");
     write_out("[standin] Extracting URL: " + standin_narrow(arguments.back()) + "\r\n");
     write_out("[info] " + document.value("id", std::string("standin")) +
@@ -99,12 +104,17 @@ int answer_download(const std::vector<std::wstring>& arguments) {
             for (;;)
                 std::this_thread::sleep_for(std::chrono::hours(1));
         }
+        if (step == HOLD_AT_STEP)
+            while (std::filesystem::exists(own_folder() / L"standin-hold"))
+                std::this_thread::sleep_for(HOLD_POLL);
         std::this_thread::sleep_for(PROGRESS_PAUSE);
     }
-    write_out("[Merger] Merging formats into \"" + standin_narrow(output.wstring()) + "\"\r\n");
+    const std::string output_text = standin_narrow(output.wstring());
+    write_out(audio ? "[ExtractAudio] Destination: " + output_text + "\r\n"
+                    : "[Merger] Merging formats into \"" + output_text + "\"\r\n");
     if (write_whole_file(output, std::string(OUTPUT_BYTES, '\0')))
         return 0;
-    write_error("ERROR: could not write " + standin_narrow(output.wstring()) + "\r\n");
+    write_error("ERROR: could not write " + output_text + "\r\n");
     return 1;
 }
 

@@ -1,8 +1,11 @@
 """Uses the Windows build's real window under Wine, on the test's own Xvfb and Openbox, with the
 stand-in engine, muxer and Deno in tools\\: the window starts and is painted; a pasted address
 is analysed into the ranked list with the thumbnail, the engine handed the Deno in tools\\
-once the start has asked it its release; a download completes with progress; Cancel ends the
-stand-in engine and the muxer it started; an empty tools\\ gives the missing-tools box;
+once the start has asked it its release; Download pressed with the keyboard starts a download
+and hands the focus to Cancel, from which Tab goes on to the tabs, not round to the window's
+first control; a second download added while the first runs waits for it, both are saved and
+the focus is back on Download, in English and in Japanese; Cancel, pressed with the keyboard,
+ends the stand-in engine and the muxer it started; an empty tools\\ gives the missing-tools box;
 settings.json is written beside the executable with CR LF line breaks and read back at the next
 start. Screenshots in English and Japanese are kept for people to look at.
 
@@ -33,29 +36,28 @@ WINDOW_TIMEOUT = 120.0
 ANALYSIS_TIMEOUT = 120.0
 DOWNLOAD_TIMEOUT = 120.0
 CANCEL_TIMEOUT = 30.0
-# Where Cancel lies in the English window under the test's fonts: its middle's distance from the
-# window's left edge and above the top of the progress bar, whose filled part has this colour.
-CANCEL_X = 157
-CANCEL_ABOVE_BAR = 29
-PROGRESS_COLOUR = (48, 150, 250)
 EXIT_TIMEOUT = 60.0
 
 VIDEO_TITLE = "Stand-in clip 日本語"
-# The stand-in document's formats, best first as the list ranks them; the first is selected.
+# The stand-in document's formats, best first as the list ranks them; the first is selected,
+# the sound alone is the last.
 PREFERRED_FORMAT = "137"
+AUDIO_FORMAT = "140"
 # The thumbnail the test serves: one colour nothing else in the window has, at a size the
 # preview shows as it is.
 THUMBNAIL_SIZE = (160, 90)
 THUMBNAIL_COLOUR = (0xD0, 0x20, 0xC0)
 OUTPUT_BYTES = 64 * 1024
 DOWNLOAD_FAILED_TITLE = "Download failed"
+OVERWRITE_TITLE = "File already exists"
 MISSING_TOOLS_TITLES = {"en": "Required files are missing", "ja": "必要ファイルがありません"}
 LOCALES = {"en": "en_US.UTF-8", "ja": "ja_JP.UTF-8"}
-# The window's controls in the order Tab visits them; the focus starts on the first, and disabled
-# ones (Download and Cancel before an analysis) are passed over.
+# The window's controls in the order Tab visits them, up to the tabs of the log and the download
+# list; the focus starts on the first, and disabled ones (Download and Cancel before an analysis)
+# are passed over.
 FOCUS_ORDER = (
     "updates", "licenses", "support", "url", "paste", "analyse", "cookies", "formats",
-    "destination", "choose", "open", "thumbnail", "language", "download", "cancel",
+    "destination", "choose", "open", "thumbnail", "language", "download", "cancel", "tabs",
 )
 
 
@@ -237,9 +239,10 @@ class Keys:
         return result.stdout
 
     def press(self, *keys):
-        for key in keys:
-            self._run("key", "--clearmodifiers", key)
-            time.sleep(0.3)
+        # The X server queues the keys in order; the pause after them lets the window act on
+        # them before whatever comes next looks at it.
+        self._run("key", "--clearmodifiers", "--delay", "60", *keys)
+        time.sleep(0.3)
 
     def type(self, text):
         self._run("type", "--delay", "60", text)
@@ -267,6 +270,16 @@ def managed_window(wm, title, process, timeout):
         check(status is None, f"the app ended with status {status} before '{title}' showed")
         check(time.monotonic() < deadline, f"no window '{title}' within {timeout:.0f} s")
         time.sleep(0.3)
+
+
+def has_window(wm, title):
+    for window in wm.managed_windows():
+        try:
+            if wm.title(window) == title:
+                return True
+        except Exception:  # noqa: BLE001 (a window that went away while it was looked at)
+            continue
+    return False
 
 
 def colour_pixels(data, colour):
@@ -358,21 +371,16 @@ class AppWindow:
         self.disabled = ("cancel",)
         return data
 
-    def click_cancel(self):
-        """Clicks Cancel. With Download disabled under it the focus is nowhere Tab can count
-        from, so the button is found in the picture: in the row of buttons just above the
-        progress bar's filled part, to the right of Download."""
-        width, height, pixels = parse_ppm(self.grab())
-        bar_top = next(
-            (
-                y for y in range(height)
-                if pixels[(y * width + CANCEL_X) * 3 : (y * width + CANCEL_X) * 3 + 3]
-                == bytes(PROGRESS_COLOUR)
-            ),
-            None,
-        )
-        check(bar_top is not None, "no filled progress bar in the window")
-        self.keys.click(self.window, CANCEL_X, bar_top - CANCEL_ABOVE_BAR)
+    def downloading(self):
+        """The window while a download runs: Download stays usable, Cancel is, and the pressed
+        Download has handed the focus to Cancel."""
+        self.disabled = ()
+        self.focus = "cancel"
+
+    def settled(self):
+        """The window once the runs have ended: the focus is back on Download."""
+        self.disabled = ("cancel",)
+        self.focus = "download"
 
     def close(self):
         self.wm.request_close(self.window)
@@ -409,8 +417,88 @@ def missing_tools(wine, wm, keys, arguments):
     check_settings_file(wine.settings, "en", None)
 
 
+def download_runs(wine):
+    return [call for call in wine.calls() if "--newline" in call]
+
+
+def list_file_rows(wine):
+    """The rows the app's list file beside it keeps: those not yet saved."""
+    try:
+        with open(os.path.join(wine.app_dir, "downloads.json"), encoding="utf-8") as list_file:
+            return json.load(list_file)["rows"]
+    except FileNotFoundError:
+        return None
+
+
+def clear_output(output):
+    """Without the files of earlier downloads, so that no question comes between."""
+    for name in os.listdir(output):
+        os.remove(os.path.join(output, name))
+
+
+def two_downloads(app, output, language, output_dir):
+    """With the keyboard alone: Download, then, while the stand-in engine is held partway, Tab
+    from Cancel to the tabs, Ctrl+Tab to the download list, the list's audio row and Download
+    again; both are saved, the second after the first, and the focus goes back to Download. The
+    Tab counts of each move hold only if the focus went where it should."""
+    wine, keys = app.wine, app.keys
+    video = os.path.join(output, VIDEO_TITLE + ".mp4")
+    sound = os.path.join(output, VIDEO_TITLE + ".m4a")
+    runs_before = len(download_runs(wine))
+    # An earlier session's cancelled row stays in the list, to be retried.
+    kept = list_file_rows(wine) or []
+    hold = os.path.join(wine.tools, "standin-hold")
+    with open(hold, "wb"):
+        pass
+    try:
+        app.move_focus("download")
+        keys.press("space")
+        wait_until(
+            lambda: len(download_runs(wine)) == runs_before + 1,
+            DOWNLOAD_TIMEOUT, 0.5, "the first download's run of the stand-in engine",
+        )
+        app.downloading()
+        app.move_focus("tabs")
+        # Turns to the download list from the tabs only; anywhere else it leaves the focus
+        # where it is, and the counts below go astray (an arrow key would move it on instead).
+        keys.press("ctrl+Tab")
+        app.move_focus("formats")
+        keys.press("End")
+        app.move_focus("download")
+        keys.press("space")
+        wanted = [f"{PREFERRED_FORMAT}+bestaudio/best", AUDIO_FORMAT]
+        wait_until(
+            lambda: [row["selector"] for row in (list_file_rows(wine) or [])[len(kept):]] == wanted,
+            DOWNLOAD_TIMEOUT, 0.5, f"the list file to keep the rows {wanted}",
+        )
+        check(
+            len(download_runs(wine)) == runs_before + 1,
+            f"the audio row did not wait for the video: {download_runs(wine)[runs_before:]}",
+        )
+        save_screenshot(app.grab(), output_dir, f"queued-{language}.png")
+        app.move_focus("cancel")
+    finally:
+        os.remove(hold)
+    wait_until(
+        lambda: list_file_rows(wine) == kept
+        and all(os.path.isfile(path) and os.path.getsize(path) == OUTPUT_BYTES
+                for path in (video, sound)),
+        DOWNLOAD_TIMEOUT, 0.5, f"{video} and {sound}, and the list file without their rows",
+    )
+    runs = download_runs(wine)[runs_before:]
+    check(
+        len(runs) == 2
+        and runs[0][runs[0].index("-f") + 1] == wanted[0]
+        and runs[1][runs[1].index("-f") + 1] == AUDIO_FORMAT
+        and "--extract-audio" in runs[1],
+        f"the runs were not the video's and then its sound's: {runs}",
+    )
+    app.settled()
+    save_screenshot(app.grab(), output_dir, f"downloads-{language}.png")
+
+
 def download(wine, wm, keys, arguments, port, output):
-    """Under a Japanese Windows with settings that say English: the analysis and a download."""
+    """Under a Japanese Windows with settings that say English: the analysis and two downloads."""
     destination = windows_path(output)
     write_settings(wine.settings, destination, "en")
     app = AppWindow(wine, wm, keys, LOCALES["ja"], arguments.title, "app-en")
@@ -429,29 +517,22 @@ def download(wine, wm, keys, arguments, port, output):
     check(handed.lower() == runtime.lower(),
           f"the analysis was not handed --js-runtimes {runtime}: {analysis}")
     save_screenshot(english, arguments.output_dir, "analysed-en.png")
-    target = os.path.join(output, VIDEO_TITLE + ".mp4")
-    app.move_focus("download")
+    two_downloads(app, output, "en", arguments.output_dir)
+    # Space on the focused Download asks whether to replace the sound just saved; No leaves it.
     keys.press("space")
-    wait_until(
-        lambda: os.path.isfile(target) and os.path.getsize(target) == OUTPUT_BYTES,
-        DOWNLOAD_TIMEOUT, 0.5, f"{target} from the download",
-    )
-    run = [call for call in wine.calls() if "--newline" in call][-1]
-    check(
-        PREFERRED_FORMAT in run[run.index("-f") + 1],
-        f"the download did not ask for the preferred format {PREFERRED_FORMAT}: {run}",
-    )
-    time.sleep(2)
-    save_screenshot(app.grab(), arguments.output_dir, "downloaded-en.png")
+    box = managed_window(wm, OVERWRITE_TITLE, app.process, WINDOW_TIMEOUT)
+    keys.activate(box)
+    keys.press("Escape")
+    wait_until(lambda: not has_window(wm, OVERWRITE_TITLE), WINDOW_TIMEOUT, 0.5, "No to close it")
     app.close()
     check_settings_file(wine.settings, "en", destination)
     return english
 
 
 def cancel(wine, wm, keys, arguments, port, output):
-    """A download that never ends, with the muxer running under the engine: Cancel ends both."""
-    # Without the first download's file, so that no question comes between.
-    os.remove(os.path.join(output, VIDEO_TITLE + ".mp4"))
+    """A download that never ends, with the muxer running under the engine: Cancel, which the
+    pressed Download hands the focus to, ends both."""
+    clear_output(output)
     app = AppWindow(wine, wm, keys, LOCALES["en"], arguments.title, "app-cancel")
     app.analyse(f"http://127.0.0.1:{port}/watch/hang", len(wine.calls()))
     app.move_focus("download")
@@ -463,7 +544,7 @@ def cancel(wine, wm, keys, arguments, port, output):
     )
     print("running before Cancel:", *standin_processes(), sep="\n  ", flush=True)
     save_screenshot(app.grab(), arguments.output_dir, "running-en.png")
-    app.click_cancel()
+    keys.press("space")
     wait_until(lambda: not standin_processes(), CANCEL_TIMEOUT, 0.5, "no stand-in left after Cancel")
     # The ended engine's run ends as a failed one, with its box.
     box = managed_window(wm, DOWNLOAD_FAILED_TITLE, app.process, WINDOW_TIMEOUT)
@@ -474,16 +555,18 @@ def cancel(wine, wm, keys, arguments, port, output):
     return read_settings_bytes(wine.settings)
 
 
-def japanese(wine, wm, keys, arguments, port, written):
+def japanese(wine, wm, keys, arguments, port, output, written):
     """The settings file as the app wrote it, its language changed to Japanese, read back under an
-    English Windows."""
+    English Windows: the analysis and two downloads."""
     text = written.replace(b'"language": "en"', b'"language": "ja"')
     check(text != written, f"the written settings name no language the test can change: {written!r}")
     with open(wine.settings, "wb") as settings:
         settings.write(text)
+    clear_output(output)
     app = AppWindow(wine, wm, keys, LOCALES["en"], arguments.title, "app-ja")
     data = app.analyse(f"http://127.0.0.1:{port}/watch/standin", len(wine.calls()))
     save_screenshot(data, arguments.output_dir, "analysed-ja.png")
+    two_downloads(app, output, "ja", arguments.output_dir)
     app.close()
     check_settings_file(wine.settings, "ja", None)
     return data
@@ -510,7 +593,7 @@ def wine_window(arguments, session):
     english = download(wine, wm, keys, arguments, port, output)
     written = cancel(wine, wm, keys, arguments, port, output)
     check(
-        japanese(wine, wm, keys, arguments, port, written) != english,
+        japanese(wine, wm, keys, arguments, port, output, written) != english,
         "the English and Japanese windows look the same",
     )
 
