@@ -109,14 +109,6 @@ quint64 DownloadListView::_selected() const {
     return current.isValid() ? model_.id_at(current.row()) : 0;
 }
 
-void DownloadListView::focus_row(quint64 id) {
-    const int at = model_.position(id);
-    if (at < 0)
-        return;
-    view_->setCurrentIndex(model_.index(at, DownloadListModel::title_column));
-    view_->setFocus(Qt::OtherFocusReason);
-}
-
 void DownloadListView::_update_buttons() {
     const DownloadRow* row = model_.find(_selected());
     const auto in = [row](std::initializer_list<RowState> states) {

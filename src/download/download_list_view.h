@@ -25,8 +25,6 @@ public:
     QSize sizeHint() const override;
 
     QTreeView* view() const { return view_; }
-    // Selects the row and gives the list the focus.
-    void focus_row(quint64 id);
 
     QPushButton* stop_button() const { return stop_; }
     QPushButton* retry_button() const { return retry_; }
