@@ -297,7 +297,8 @@ constexpr char ONE_LIST[] = "--one-list";
 // 8b, 8c, in a fresh process: the window idle with a list of `rows` videos on its page, as
 // the analysis of a list hands it over; then Download pressed and every row run to its end,
 // four at once. One "LIST" line: the idle RSS, the peak above it, the RSS above it at the end,
-// the longest UI-thread event from the press to the last row's end, and that time.
+// the longest UI-thread event from the press to the last row's end, that time, and what the
+// longest event was.
 int run_one_list(TimedApplication& application, int rows) {
     const QTemporaryDir destination;
     const QuietAppDir dir(QuietAppDir::Tools::stand_ins, destination.path());
@@ -333,6 +334,7 @@ int run_one_list(TimedApplication& application, int rows) {
     sampler.start(100);
     int ended = 0;
     std::optional<double> longest;
+    QString longest_event;
     const auto start = BenchClock::now();
     double elapsed = 0.0;
     // Read as the last row ends: the group's closing box, which follows, serves the user.
@@ -340,6 +342,7 @@ int run_one_list(TimedApplication& application, int rows) {
         if (++ended != rows)
             return;
         longest = application.longest_event_ms();
+        longest_event = application.longest_event();
         elapsed = milliseconds_since(start);
         memory.sample();
     });
@@ -359,10 +362,10 @@ int run_one_list(TimedApplication& application, int rows) {
         return 1;
     }
     settle(1000);
-    std::printf("LIST\t%f\t%f\t%f\t%f\t%f\n", static_cast<double>(memory.start_bytes()) / MIB,
+    std::printf("LIST\t%f\t%f\t%f\t%f\t%f\t%s\n", static_cast<double>(memory.start_bytes()) / MIB,
                 static_cast<double>(memory.peak_bytes()) / MIB,
                 static_cast<double>(resident_bytes() - memory.start_bytes()) / MIB, *longest,
-                elapsed);
+                elapsed, qPrintable(longest_event));
     app->close();
     return 0;
 }
@@ -373,6 +376,7 @@ struct ListRun {
     double end_mib = 0.0;
     double longest_ms = 0.0;
     double elapsed_ms = 0.0;
+    QString longest_event;
 };
 
 std::optional<ListRun> list_in_child(int rows) {
@@ -383,9 +387,10 @@ std::optional<ListRun> list_in_child(int rows) {
     child.waitForFinished(-1);
     for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> fields = line.split('\t');
-        if (fields.size() == 6 && fields[0] == "LIST")
-            return ListRun{fields[1].toDouble(), fields[2].toDouble(), fields[3].toDouble(),
-                           fields[4].toDouble(), fields[5].toDouble()};
+        if (fields.size() == 7 && fields[0] == "LIST")
+            return ListRun{fields[1].toDouble(), fields[2].toDouble(),
+                           fields[3].toDouble(), fields[4].toDouble(),
+                           fields[5].toDouble(), QString::fromLatin1(fields[6])};
     }
     std::fprintf(stderr, "the list of %d was not measured (status %d)\n", rows, child.exitCode());
     return std::nullopt;
@@ -563,9 +568,9 @@ int main(int argc, char* argv[]) {
             if (rows == LONG_LIST)
                 idle_mib.push_back(run->idle_mib);
             std::printf("list of %d %d: idle %.1f MiB, peak %.1f MiB and end %.1f MiB above "
-                        "it, longest UI-thread event %.1f ms, all ended after %.0f ms\n",
+                        "it, longest UI-thread event %.1f ms (%s), all ended after %.0f ms\n",
                         rows, repetition, run->idle_mib, run->peak_mib, run->end_mib,
-                        run->longest_ms, run->elapsed_ms);
+                        run->longest_ms, qPrintable(run->longest_event), run->elapsed_ms);
         }
     }
     const auto worst = [](const std::vector<ListRun>& runs, double ListRun::*field) {
