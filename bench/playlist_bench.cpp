@@ -14,7 +14,6 @@
 #include <vector>
 
 #include <QApplication>
-#include <QFile>
 #include <QProcess>
 #include <QPushButton>
 
@@ -40,16 +39,6 @@ constexpr double MIB = 1024.0 * 1024.0;
 constexpr double MEMORY_GOAL_MIB = 64.0;
 // What log_panel_bench asks of the window during a burst of engine output.
 constexpr double RESPONSIVE_MS = 50.0;
-
-qint64 resident_bytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').front().toLongLong() * 1024;
-    return 0;
-}
 
 class ListWindow final {
 public:

@@ -15,6 +15,9 @@ double milliseconds_since(BenchClock::time_point start);
 double thread_cpu_ms();
 double children_cpu_ms();
 
+// The resident set of this process in bytes; 0 when it cannot be read.
+long long resident_bytes();
+
 // The middle value; the mean of the two middle values for an even count.
 double median(std::vector<double> values);
 

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QMetaEnum>
 #include <QTimer>
 
 #include "support/measure.h"
@@ -57,9 +58,19 @@ bool TimedApplication::notify(QObject* receiver, QEvent* event) {
     if (depth_ > 0)
         return QApplication::notify(receiver, event);
     ++depth_;
+    // Taken before: the event may delete its receiver.
+    const char* receiver_class = receiver->metaObject()->className();
+    const QEvent::Type type = event->type();
     const auto start = BenchClock::now();
     const bool handled = QApplication::notify(receiver, event);
-    longest_ms_ = std::max(longest_ms_, milliseconds_since(start));
+    const double elapsed = milliseconds_since(start);
+    if (elapsed > longest_ms_) {
+        longest_ms_ = elapsed;
+        longest_event_ =
+            QStringLiteral("%1 to a %2")
+                .arg(QString::fromLatin1(QMetaEnum::fromType<QEvent::Type>().valueToKey(type)),
+                     QString::fromLatin1(receiver_class));
+    }
     --depth_;
     return handled;
 }

@@ -47,11 +47,17 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // The longest single event since the last reset, in milliseconds.
+    // The longest single event since the last reset, in milliseconds, and what it was, such
+    // as "Timer to a QSingleShotTimer".
     double longest_event_ms() const { return longest_ms_; }
-    void reset() { longest_ms_ = 0.0; }
+    const QString& longest_event() const { return longest_event_; }
+    void reset() {
+        longest_ms_ = 0.0;
+        longest_event_.clear();
+    }
 
 private:
     int depth_ = 0;
     double longest_ms_ = 0.0;
+    QString longest_event_;
 };

@@ -1,6 +1,10 @@
 #include "download/download_list_file.h"
 
+#include <array>
+#include <cstdio>
 #include <limits>
+#include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include <QDir>
@@ -16,25 +20,88 @@ namespace {
 
 constexpr int FORMAT_VERSION = 1;
 
-ordered_json row_object(const DownloadRow& row) {
+// `text` as a JSON string: the quote, the backslash and the control characters escaped as the
+// library escapes them, everything else as UTF-8.
+void append_string(std::string& out, const QString& text) {
+    out += '"';
+    for (const char c : text.toUtf8()) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                std::array<char, 8> escaped{};
+                std::snprintf(escaped.data(), escaped.size(), "\\u%04x",
+                              static_cast<unsigned>(static_cast<unsigned char>(c)));
+                out += escaped.data();
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+}
+
+void append_row(std::string& out, const DownloadRow& row) {
     const RowState state = row.state == RowState::running ? RowState::queued : row.state;
-    return ordered_json{{"id", row.id},
-                        {"group", row.group},
-                        {"group_place", row.group_place},
-                        {"group_size", row.group_size},
-                        {"title", to_utf8(row.title)},
-                        {"saved_as", to_utf8(row.saved_as)},
-                        {"log_line", to_utf8(row.log_line)},
-                        {"url", to_utf8(row.job.url)},
-                        {"selector", to_utf8(row.job.selector)},
-                        {"audio_only", row.job.audio_only},
-                        {"dest", to_utf8(row.job.dest)},
-                        {"file_name", to_utf8(row.job.file_name)},
-                        {"overwrite", row.job.overwrite},
-                        {"embed_thumbnail", row.job.embed_thumbnail},
-                        {"skip_existing", row.job.skip_existing},
-                        {"state", to_utf8(state_word(state))},
-                        {"error", to_utf8(row.error)}};
+    const auto name = [&out](std::string_view member) {
+        out += "\n   \"";
+        out += member;
+        out += "\": ";
+    };
+    const auto number = [&out, &name](std::string_view member, auto value) {
+        name(member);
+        out += std::to_string(value);
+        out += ',';
+    };
+    const auto flag = [&out, &name](std::string_view member, bool value) {
+        name(member);
+        out += value ? "true," : "false,";
+    };
+    const auto text = [&out, &name](std::string_view member, const QString& value) {
+        name(member);
+        append_string(out, value);
+        out += ',';
+    };
+    out += "\n  {";
+    number("id", row.id);
+    number("group", row.group);
+    number("group_place", row.group_place);
+    number("group_size", row.group_size);
+    text("title", row.title);
+    text("saved_as", row.saved_as);
+    text("log_line", row.log_line);
+    text("url", row.job.url);
+    text("selector", row.job.selector);
+    flag("audio_only", row.job.audio_only);
+    text("dest", row.job.dest);
+    text("file_name", row.job.file_name);
+    flag("overwrite", row.job.overwrite);
+    flag("embed_thumbnail", row.job.embed_thumbnail);
+    flag("skip_existing", row.job.skip_existing);
+    text("state", state_word(state));
+    name("error");
+    append_string(out, row.error);
+    out += "\n  }";
 }
 
 std::optional<QString> text_member(const ordered_json& object, const char* name) {
@@ -119,13 +186,22 @@ QString free_name(const QDir& folder, const QString& stem) {
 
 } // namespace
 
+// The document is written out directly, byte for byte as the JSON library dumps it with an
+// indent of one: building the library's tree first cost the UI thread 8 ms or more for 1,000
+// rows at every change of a row's state, which left the file's write no place within 10 ms.
 QByteArray download_list_document(const std::vector<DownloadRow>& rows) {
-    ordered_json list = ordered_json::array();
-    for (const DownloadRow& row : rows)
-        if (row.state != RowState::saved && row.state != RowState::skipped)
-            list.push_back(row_object(row));
-    const ordered_json document{{"version", FORMAT_VERSION}, {"rows", std::move(list)}};
-    return QByteArray::fromStdString(document.dump(1));
+    std::string out = "{\n \"version\": " + std::to_string(FORMAT_VERSION) + ",\n \"rows\": [";
+    bool empty = true;
+    for (const DownloadRow& row : rows) {
+        if (row.state == RowState::saved || row.state == RowState::skipped)
+            continue;
+        if (!empty)
+            out += ',';
+        append_row(out, row);
+        empty = false;
+    }
+    out += empty ? "]\n}" : "\n ]\n}";
+    return QByteArray::fromStdString(out);
 }
 
 std::optional<std::vector<DownloadRow>> rows_from_document(const QByteArray& bytes) {

@@ -6,6 +6,7 @@
 
 #include "download/download_list_file.h"
 #include "download/download_list_store.h"
+#include "persistence/json_document.h"
 #include "support/files.h"
 #include "support/qt_printers.h"
 
@@ -67,6 +68,33 @@ TEST(DownloadListFile, KeepsEveryRowNotDoneWithWhatItNeedsToRunAgain) {
     expected[1].state = RowState::queued;
     EXPECT_EQ(described(*back), described(expected));
     EXPECT_FALSE((*back)[1].progress);
+}
+
+// Quotes, backslashes, control characters and Japanese come back as they were, and the
+// document is just what the JSON library itself writes for it.
+TEST(DownloadListFile, TextsComeBackAsTheyWereInTheLibrarysOwnForm) {
+    std::vector<DownloadRow> rows{
+        row(u"\"Quoted\" C:\\Videos\ttab\nline\u0001\u001f\u007f 日本語 \U0001F3AC"_s,
+            RowState::failed, 7),
+        row(u"B"_s, RowState::queued, 8)};
+    rows[0].error = u"Line one\r\nline two\b\f"_s;
+    rows[0].group_place = 12;
+    rows[0].group_size = 345;
+    const std::vector<DownloadRow> nothing_kept{row(u"Saved"_s, RowState::saved)};
+    for (const std::vector<DownloadRow>& list : {rows, nothing_kept, std::vector<DownloadRow>{}}) {
+        const QByteArray document = download_list_document(list);
+        ASSERT_TRUE(rows_from_document(document)) << document.toStdString();
+        const std::optional<nlohmann::ordered_json> parsed = parse_json_document(document);
+        ASSERT_TRUE(parsed);
+        EXPECT_EQ(QByteArray::fromStdString(parsed->dump(1)), document);
+    }
+    const std::optional<std::vector<DownloadRow>> back =
+        rows_from_document(download_list_document(rows));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(described(*back), described(rows));
+    EXPECT_EQ((*back)[0].group_place, 12);
+    EXPECT_EQ((*back)[0].group_size, 345);
+    EXPECT_TRUE(rows_from_document(download_list_document(nothing_kept))->empty());
 }
 
 TEST(DownloadListFile, ADamagedDocumentGivesNothing) {
