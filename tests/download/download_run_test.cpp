@@ -115,6 +115,7 @@ TEST(DownloadRun, ARowsRunReportsForItsRowAndEndsWithOneDone) {
             7, false, queue, proc, stop);
     const auto messages = drain(queue);
     std::vector<std::string> kinds;
+    kinds.reserve(messages.size());
     for (const auto& message : messages)
         kinds.push_back(message.kind);
     EXPECT_EQ(kinds, (std::vector<std::string>{"log", "row_progress", "log", "log", "row_phase",
