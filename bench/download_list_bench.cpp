@@ -419,8 +419,9 @@ public:
 
     qsizetype document_bytes() const { return document_.size(); }
 
-    // A row starts, or goes back to waiting: the store makes the document and its writer
-    // replaces the file; flush runs that write at once and waits until it is on disk.
+    // A row starts, or goes back to waiting: the store hands a copy of the rows to its writer,
+    // which makes the document and replaces the file; flush runs that write at once and waits
+    // until it is on disk.
     double state_change_ms() {
         const quint64 id = model_.id_at(changes_++ % LONG_LIST);
         const RowState state =
@@ -431,15 +432,19 @@ public:
         return milliseconds_since(start);
     }
 
-    // What the UI thread pays: the document of the list.
+    // What the UI thread pays: the copy of the rows the store hands to its writer.
     UiTime document_time() {
-        return ui_time_of([this] { document_ = download_list_document(model_.rows()); });
+        return ui_time_of([this] { rows_ = model_.rows(); });
     }
 
-    // What the write costs: from the document handed over to the file replaced.
+    // What the writer's thread does: the document of the rows handed over, and the file
+    // replaced.
     double writer_ms() {
         const auto start = BenchClock::now();
-        writer_.write(document_);
+        writer_.write([this] {
+            document_ = download_list_document(rows_);
+            return document_;
+        });
         writer_.wait_until_written();
         return milliseconds_since(start);
     }
@@ -460,6 +465,7 @@ private:
     DownloadListStore store_;
     BackgroundFileWriter writer_;
     QString plain_path_;
+    std::vector<DownloadRow> rows_;
     QByteArray document_;
     int changes_ = 0;
 };
@@ -500,12 +506,12 @@ int main(int argc, char* argv[]) {
         document_ms.push_back(document.wall_ms);
         document_cpu_ms.push_back(document.cpu_ms);
         writer_ms.push_back(writer);
-        std::printf("list file %d: state change to file on disk %.2f ms (document %.2f ms, "
-                    "%.2f ms CPU; replace %.2f ms); plain write %.2f ms\n",
+        std::printf("list file %d: state change to file on disk %.2f ms (rows copied %.2f ms, "
+                    "%.2f ms CPU; document and replace %.2f ms); plain write %.2f ms\n",
                     repetition, change, document.wall_ms, document.cpu_ms, writer, plain);
     }
-    std::printf("list file of %d rows: %lld bytes, its document made in %.2f ms of the UI "
-                "thread's processor time (median)\n",
+    std::printf("list file of %d rows: %lld bytes, its rows copied for the writer in %.2f ms "
+                "of the UI thread's processor time (median)\n",
                 LONG_LIST, static_cast<long long>(file.document_bytes()), median(document_cpu_ms));
 
     // 8a.
@@ -616,13 +622,15 @@ int main(int argc, char* argv[]) {
                        "1,000 rows", longest, "10 rows", worst(short_runs, &ListRun::longest_ms),
                        "ms", "< " + fixed(RESPONSIVE_MS, 0) + " ms", longest < RESPONSIVE_MS));
     print_row(goal_row("8d. list file after a state change, 1,000 rows: the change to the file "
-                       "replaced on disk (document on the UI thread, atomic replace on the "
-                       "writer's thread) / a plain write of the same bytes",
+                       "replaced on disk (the rows copied on the UI thread, the document and "
+                       "the atomic replace on the writer's thread) / a plain write of the same "
+                       "bytes",
                        "app", median(change_ms), "plain write", median(plain_ms), "ms",
                        "<= " + fixed(WRITE_GOAL_MS, 0) + " ms",
                        median(change_ms) <= WRITE_GOAL_MS));
-    print_row(information(ratio_row("8d'. what the UI thread pays (the document) / what the "
-                                    "write costs (the atomic replace on the writer's thread)",
+    print_row(information(ratio_row("8d'. what the UI thread pays (the copy of the rows) / "
+                                    "what the writer's thread does (the document and the "
+                                    "atomic replace)",
                                     "UI thread", median(document_ms), "writer", median(writer_ms),
                                     "ms", 0.0)));
     return 0;

@@ -187,8 +187,8 @@ QString free_name(const QDir& folder, const QString& stem) {
 } // namespace
 
 // The document is written out directly, byte for byte as the JSON library dumps it with an
-// indent of one: building the library's tree first cost the UI thread 8 ms or more for 1,000
-// rows at every change of a row's state, which left the file's write no place within 10 ms.
+// indent of one: building the library's tree first took 8 ms or more for 1,000 rows at every
+// change of a row's state, which left the file's write no place within 10 ms.
 QByteArray download_list_document(const std::vector<DownloadRow>& rows) {
     std::string out = "{\n \"version\": " + std::to_string(FORMAT_VERSION) + ",\n \"rows\": [";
     bool empty = true;

@@ -13,8 +13,10 @@ DownloadListStore::DownloadListStore(const DownloadListModel& model, const QStri
     connect(&model, &DownloadListModel::list_changed, &pending_, qOverload<>(&QTimer::start));
 }
 
+// The rows' texts are shared, not copied, so the copy costs the UI thread little; the document
+// of a long list is made on the writer's thread.
 void DownloadListStore::_write() {
-    writer_.write(download_list_document(model_.rows()));
+    writer_.write([rows = model_.rows()] { return download_list_document(rows); });
 }
 
 void DownloadListStore::flush() {

@@ -9,7 +9,7 @@
 // Keeps the list file in step with the list: every change of the list's rows, their order or
 // a row's state writes the whole file again. Changes made together, in one pass of the event
 // loop (a playlist's rows, a run that ends and the next that starts), make one write; the
-// document is made on the UI thread and written to disk on the writer's thread.
+// document is made from a copy of the rows and written to disk on the writer's thread.
 class DownloadListStore final : public QObject {
     Q_OBJECT
 

@@ -18,10 +18,10 @@ BackgroundFileWriter::~BackgroundFileWriter() {
     thread_.join();
 }
 
-void BackgroundFileWriter::write(QByteArray content) {
+void BackgroundFileWriter::write(std::function<QByteArray()> make) {
     {
         const std::lock_guard lock(mutex_);
-        waiting_ = std::move(content);
+        waiting_ = std::move(make);
     }
     changed_.notify_all();
 }
@@ -37,10 +37,11 @@ void BackgroundFileWriter::_run() {
         changed_.wait(lock, [this] { return waiting_ || ending_; });
         if (!waiting_)
             return;
-        const QByteArray content = std::move(*waiting_);
-        waiting_.reset();
+        const std::function<QByteArray()> make = std::move(waiting_);
+        waiting_ = nullptr;
         writing_ = true;
         lock.unlock();
+        const QByteArray content = make();
         // A failed write is silent, like the settings': the next change writes the whole list.
         // The user's folder of the installed layout may not exist before the first write.
         QDir().mkpath(QFileInfo(path_).absolutePath());
