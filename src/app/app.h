@@ -13,11 +13,13 @@
 
 #include "analysis/format_item.h"
 #include "analysis/playlist_listing.h"
+#include "analysis/subtitle_offers.h"
 #include "app/app_setup.h"
 #include "app/bound_value.h"
 #include "app/paths.h"
 #include "app/worker_queue.h"
 #include "download/list_quality.h"
+#include "download/subtitle_choice.h"
 #include "engine/engine_copy.h"
 #include "engine/javascript_runtime.h"
 #include "i18n/language.h"
@@ -27,7 +29,9 @@
 class DownloadListView;
 class DownloadSession;
 class PlaylistPage;
+class QComboBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
@@ -162,6 +166,18 @@ public:
     QTabWidget* log_tabs = nullptr;
     DownloadListView* downloads_view = nullptr;
 
+    // Subtitles: the preferred language (empty for none) and way, as settings.json keeps them,
+    // and their drop-downs.
+    QString subtitle_language;
+    SubtitleWay subtitle_way = SubtitleWay::embed;
+    QComboBox* subtitle_combo = nullptr;
+    QComboBox* subtitle_way_combo = nullptr;
+    // The analysed video's languages, the preferred one chosen when it is among them.
+    void _fill_subtitles(const std::vector<SubtitleOffer>& offers);
+    // A list's videos each get the preferred language when they offer it: it is the choice.
+    void _offer_preferred_subtitles();
+    SubtitleChoice _chosen_subtitles() const;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -183,6 +199,10 @@ private:
     void _background_startup_tasks();
     void _check_updates_worker(bool manual);
     void _dispatch(const WorkerMessage& message);
+    // The subtitle choice's labels and drop-downs, added to `row`.
+    void _build_subtitle_choice(QHBoxLayout* row);
+    // The user chose a language or a way: it becomes the preference.
+    void _on_subtitles_chosen();
 
     void _handle_log(const WorkerMessage& message);
     void _handle_analysis(const WorkerMessage& message);

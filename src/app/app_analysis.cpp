@@ -103,6 +103,7 @@ void App::_handle_analysis(const WorkerMessage& message) {
     duration_var.set(_tr(QStringLiteral("duration")) +
                      _duration_text(duration == document.end() ? nullptr : &*duration));
     _fill_formats(result->catalogue);
+    _fill_subtitles(subtitle_offers(document, lang.load()));
     if (result->javascript_notice)
         _log(QStringLiteral("[JavaScript] ") + *result->javascript_notice);
     const AnalysisSummary summary = analysis_summary(result->catalogue);
@@ -132,6 +133,7 @@ void App::_handle_playlist(const WorkerMessage& message) {
     const QString count = QString::number(result->entries.size());
     duration_var.set(_tr(QStringLiteral("video_count")) + count);
     _fill_playlist(result->entries);
+    _offer_preferred_subtitles();
     status_var.set(
         _tr(QStringLiteral("analysis_done_playlist")).replace(QStringLiteral("{count}"), count));
     analyze_btn->setEnabled(true);
@@ -158,6 +160,7 @@ void App::_clear_formats() {
     format_map.clear();
     playlist_page->model()->clear();
     _show_format_page(false);
+    _fill_subtitles({});
 }
 
 void App::_fill_formats(const std::vector<FormatItem>& catalogue) {

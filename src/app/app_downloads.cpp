@@ -25,7 +25,8 @@ void App::_start() {
                         list ? playlist_page->model()->checked_entries()
                              : std::vector<PlaylistEntry>{},
                         playlist_quality,
-                        thumb_var.get()};
+                        thumb_var.get(),
+                        _chosen_subtitles()};
     std::optional<NewDownloads> added = downloads_for_press(this, lang.load(), press,
                                                             {[this] { return _validate_tools(); },
                                                              [this] {

@@ -205,6 +205,8 @@ void App::_build_ui() {
     bind(lang_var, lang_combo);
     name_for_screen_readers(lang_combo, language_label, language_label->text());
     opts->addWidget(thumb_box);
+    opts->addSpacing(16);
+    _build_subtitle_choice(opts);
     opts->addStretch(1);
     opts->addWidget(language_label);
     opts->addSpacing(6);

@@ -1,6 +1,21 @@
 #include "download/download_command.h"
 
+#include <QDir>
+#include <QLocale>
+
+#include "analysis/subtitle_offers.h"
 #include "download/file_name.h"
+
+namespace {
+
+// An M4A file holds no text track: the sound alone gets its subtitles as a file.
+SubtitleChoice sound_alone_subtitles(SubtitleChoice choice, bool audio_only) {
+    if (audio_only)
+        choice.way = SubtitleWay::file;
+    return choice;
+}
+
+} // namespace
 
 QString format_selector(const FormatItem& format) {
     if (format.audio_only || (format.acodec && *format.acodec != u"none"))
@@ -44,7 +59,8 @@ DownloadJob download_job(const DownloadRequest& request, const QString& file_nam
             .dest = request.dest,
             .file_name = file_name,
             .overwrite = request.overwrite,
-            .embed_thumbnail = request.embed_thumbnail};
+            .embed_thumbnail = request.embed_thumbnail,
+            .subtitles = sound_alone_subtitles(request.subtitles, request.format.audio_only)};
 }
 
 QStringList download_command(const QStringList& common_arguments, const DownloadRequest& request) {
@@ -62,9 +78,78 @@ DownloadJob download_job(const ListEntryRequest& request, const QString& file_na
             .dest = request.dest,
             .file_name = file_name,
             .overwrite = request.overwrite,
-            .embed_thumbnail = request.embed_thumbnail};
+            .embed_thumbnail = request.embed_thumbnail,
+            .subtitles = sound_alone_subtitles(request.subtitles,
+                                               request.quality == ListQuality::audio_m4a)};
 }
 
 QStringList download_command(const QStringList& common_arguments, const ListEntryRequest& request) {
     return download_command(common_arguments, download_job(request, {}));
+}
+
+QStringList subtitle_command(const QStringList& common_arguments, const DownloadJob& job) {
+    const SubtitleChoice& subtitles = job.subtitles;
+    if (!subtitles.wanted() || !is_plain_language_code(subtitles.language))
+        return {};
+    QStringList command = common_arguments;
+    command << QStringLiteral("--skip-download") << QStringLiteral("--paths") << job.dest
+            << QStringLiteral("-o") << OUTPUT_TEMPLATE << WINDOWS_FILENAMES
+            << (job.overwrite ? QStringLiteral("--force-overwrites")
+                              : QStringLiteral("--no-overwrites"));
+    if (subtitles.source != SubtitleSource::automatic)
+        command << QStringLiteral("--write-subs");
+    if (subtitles.source != SubtitleSource::creator)
+        command << QStringLiteral("--write-auto-subs");
+    // The engine reads each language as a pattern; a plain code matches itself alone.
+    command << QStringLiteral("--sub-langs") << subtitles.language << QStringLiteral("--sub-format")
+            << QStringLiteral("srt/vtt/best") << QStringLiteral("--convert-subs")
+            << QStringLiteral("srt") << QStringLiteral("--") << job.url;
+    return command;
+}
+
+QString subtitle_file_path(const DownloadJob& job) {
+    const QString stem = engine_file_stem(job.file_name, job.audio_only ? QStringLiteral("m4a")
+                                                                        : QStringLiteral("mp4"));
+    return QDir(job.dest).filePath(stem + u'.' + job.subtitles.language + QStringLiteral(".srt"));
+}
+
+QString mp4_language_tag(const QString& code) {
+    const QLocale::Language language = QLocale::codeToLanguage(code.section(u'-', 0, 0));
+    const QString tag = language == QLocale::AnyLanguage || language == QLocale::C
+                            ? QString()
+                            : QLocale::languageToCode(language, QLocale::ISO639Part2T);
+    return tag.isEmpty() ? QStringLiteral("und") : tag;
+}
+
+QStringList subtitle_embed_command(const QString& ffmpeg, const QString& video,
+                                   const QString& subtitles, const QString& code,
+                                   const QString& output) {
+    // Any text track the video had gives way, so that the new one is the first.
+    return {ffmpeg,
+            QStringLiteral("-nostdin"),
+            QStringLiteral("-hide_banner"),
+            QStringLiteral("-loglevel"),
+            QStringLiteral("error"),
+            QStringLiteral("-y"),
+            QStringLiteral("-i"),
+            video,
+            QStringLiteral("-i"),
+            subtitles,
+            QStringLiteral("-map"),
+            QStringLiteral("0"),
+            QStringLiteral("-dn"),
+            QStringLiteral("-ignore_unknown"),
+            QStringLiteral("-map"),
+            QStringLiteral("-0:s"),
+            QStringLiteral("-map"),
+            QStringLiteral("1:0"),
+            QStringLiteral("-c"),
+            QStringLiteral("copy"),
+            QStringLiteral("-c:s"),
+            QStringLiteral("mov_text"),
+            QStringLiteral("-metadata:s:s:0"),
+            u"language=" + mp4_language_tag(code),
+            QStringLiteral("-f"),
+            QStringLiteral("mp4"),
+            output};
 }

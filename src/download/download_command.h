@@ -21,6 +21,7 @@ struct DownloadRequest {
     FormatItem format;
     bool overwrite = false;
     bool embed_thumbnail = true;
+    SubtitleChoice subtitles{};
 };
 
 // The engine's command line for one download, after the common engine arguments.
@@ -42,6 +43,7 @@ struct ListEntryRequest {
     ListQuality quality = ListQuality::best;
     bool overwrite = false;
     bool embed_thumbnail = true;
+    SubtitleChoice subtitles{};
 };
 
 // The extension of the file a video of a list ends in.
@@ -52,3 +54,24 @@ QString output_extension(ListQuality quality);
 QStringList download_command(const QStringList& common_arguments, const ListEntryRequest& request);
 
 DownloadJob download_job(const ListEntryRequest& request, const QString& file_name);
+
+// The engine's command line that saves the subtitles of a row's video once the video is saved:
+// the video's folder, name and file-name rules, the video itself skipped, the subtitles
+// converted to SRT. Empty when the row wants none, or when its language is not a plain
+// language code (see is_plain_language_code): a code from a document or a file never reaches
+// the engine otherwise.
+QStringList subtitle_command(const QStringList& common_arguments, const DownloadJob& job);
+
+// The .srt that subtitle_command writes: the video's name with the language before ".srt", as
+// the engine names it and players look for it.
+QString subtitle_file_path(const DownloadJob& job);
+
+// The three-letter code an MP4 track's language is tagged with; "und" for a language Qt does
+// not know.
+QString mp4_language_tag(const QString& code);
+
+// ffmpeg's command line that writes `video` with the SRT `subtitles` added as a text track
+// tagged with the language of `code` into `output`, every other stream copied as it is.
+QStringList subtitle_embed_command(const QString& ffmpeg, const QString& video,
+                                   const QString& subtitles, const QString& code,
+                                   const QString& output);

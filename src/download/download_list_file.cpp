@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "analysis/subtitle_offers.h"
 #include "persistence/file_io.h"
 #include "persistence/json_document.h"
 
@@ -98,6 +99,12 @@ void append_row(std::string& out, const DownloadRow& row) {
     flag("overwrite", row.job.overwrite);
     flag("embed_thumbnail", row.job.embed_thumbnail);
     flag("skip_existing", row.job.skip_existing);
+    // Only a row with subtitles names them, so that a list without any reads as it always did.
+    if (const SubtitleChoice& subtitles = row.job.subtitles; subtitles.wanted()) {
+        text("subtitle_language", subtitles.language);
+        text("subtitle_source", source_word(subtitles.source));
+        text("subtitle_way", way_word(subtitles.way));
+    }
     text("state", state_word(state));
     name("error");
     append_string(out, row.error);
@@ -133,6 +140,23 @@ std::optional<int> count_member(const ordered_json& object, const char* name) {
     return static_cast<int>(*number);
 }
 
+// A row's subtitles: none when it names no language; nothing when what it names is not a
+// plain language code with a source and a way.
+std::optional<SubtitleChoice> subtitles_member(const ordered_json& object) {
+    if (!object.contains("subtitle_language"))
+        return SubtitleChoice{};
+    const auto language = text_member(object, "subtitle_language");
+    const auto source = text_member(object, "subtitle_source");
+    const auto way = text_member(object, "subtitle_way");
+    if (!language || !is_plain_language_code(*language) || !source || !way)
+        return std::nullopt;
+    const std::optional<SubtitleSource> source_value = source_from_word(*source);
+    const std::optional<SubtitleWay> way_value = way_from_word(*way);
+    if (!source_value || !way_value)
+        return std::nullopt;
+    return SubtitleChoice{*language, *source_value, *way_value};
+}
+
 std::optional<DownloadRow> row_from_object(const ordered_json& object) {
     if (!object.is_object())
         return std::nullopt;
@@ -153,9 +177,10 @@ std::optional<DownloadRow> row_from_object(const ordered_json& object) {
     const auto skip_existing = flag_member(object, "skip_existing");
     const auto state_text = text_member(object, "state");
     const auto error = text_member(object, "error");
-    if (!id || *id == 0 || !group || !group_place || !group_size || !title || !saved_as ||
-        !log_line || !url || url->isEmpty() || !selector || selector->isEmpty() || !audio_only ||
-        !dest || dest->isEmpty() || !file_name || !overwrite || !embed_thumbnail ||
+    const auto subtitles = subtitles_member(object);
+    if (!subtitles || !id || *id == 0 || !group || !group_place || !group_size || !title ||
+        !saved_as || !log_line || !url || url->isEmpty() || !selector || selector->isEmpty() ||
+        !audio_only || !dest || dest->isEmpty() || !file_name || !overwrite || !embed_thumbnail ||
         !skip_existing || !state_text || !error)
         return std::nullopt;
     const std::optional<RowState> state = state_from_word(*state_text);
@@ -169,8 +194,8 @@ std::optional<DownloadRow> row_from_object(const ordered_json& object) {
     row.title = *title;
     row.saved_as = *saved_as;
     row.log_line = *log_line;
-    row.job = {*url,       *selector,  *audio_only,      *dest,
-               *file_name, *overwrite, *embed_thumbnail, *skip_existing};
+    row.job = {*url,       *selector,        *audio_only,    *dest,     *file_name,
+               *overwrite, *embed_thumbnail, *skip_existing, *subtitles};
     row.state = *state == RowState::running ? RowState::queued : *state;
     row.error = row.state == RowState::failed ? *error : QString();
     return row;

@@ -78,7 +78,8 @@ std::optional<NewDownloads> list_downloads(QWidget* parent, Language language,
     }
     return playlist_downloads(press.chosen, exists,
                               {dest, press.quality, answer == ExistingFiles::replace,
-                               answer == ExistingFiles::skip, press.embed_thumbnail},
+                               answer == ExistingFiles::skip, press.embed_thumbnail,
+                               press.subtitles},
                               language);
 }
 
@@ -99,9 +100,10 @@ std::optional<NewDownloads> video_download(QWidget* parent, Language language,
         overwrite = true;
     }
     NewDownloads added;
-    added.rows.push_back(video_row(*press.video_info,
-                                   {url, dest, *press.format, overwrite, press.embed_thumbnail},
-                                   file_name, language));
+    added.rows.push_back(
+        video_row(*press.video_info,
+                  {url, dest, *press.format, overwrite, press.embed_thumbnail, press.subtitles},
+                  file_name, language));
     return added;
 }
 

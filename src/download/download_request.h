@@ -12,6 +12,7 @@
 #include "download/list_quality.h"
 #include "download/new_downloads.h"
 #include "download/playlist_account.h"
+#include "download/subtitle_choice.h"
 #include "i18n/language.h"
 
 class QWidget;
@@ -30,6 +31,8 @@ struct DownloadPress {
     std::vector<PlaylistEntry> chosen;
     ListQuality quality = ListQuality::best;
     bool embed_thumbnail = true;
+    // The video's chosen subtitles; a list's videos each get the language when they offer it.
+    SubtitleChoice subtitles{};
 };
 
 // What the checks ask of the window: the tool check, which shows its own box, and saving the

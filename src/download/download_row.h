@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "download/subtitle_choice.h"
+
 // Where a row of the download list stands.
 enum class RowState { queued, running, saved, failed, cancelled, skipped };
 
@@ -31,6 +33,8 @@ struct DownloadJob {
     // Its file exists and the user chose to keep such files: the row is skipped when its turn
     // comes, without an engine run.
     bool skip_existing = false;
+    // Saved after the video, which is kept whether or not they can be.
+    SubtitleChoice subtitles{};
 };
 
 // How far a running row has come, as the engine's last progress line says.

@@ -65,7 +65,8 @@ DownloadOutcome run_engine_download(const EngineLaunch& launch, DownloadProcessS
 }
 
 void run_row(const EngineLaunch& launch, quint64 id, bool audio_only, WorkerQueue& queue,
-             DownloadProcessSlot& proc, const std::atomic<bool>& stop, bool log_lines) {
+             DownloadProcessSlot& proc, const std::atomic<bool>& stop, bool log_lines,
+             const SubtitleStep* subtitles) {
     const auto phase_of = audio_only ? &audio_phase_key : &phase_key;
     bool existed = false;
     const DownloadOutcome outcome = run_engine_download(
@@ -80,5 +81,16 @@ void run_row(const EngineLaunch& launch, quint64 id, bool audio_only, WorkerQueu
             existed = existed || reports_existing_file(line);
         },
         &stop);
-    queue.post({"row_done", RowDoneMessage{id, outcome, existed}});
+    SubtitleReport report;
+    if (subtitles && outcome.success && !existed)
+        report = save_subtitles(
+            *subtitles, proc, stop,
+            [&](const QString& line) {
+                if (log_lines)
+                    queue.post({"log", line});
+            },
+            [&](const QString& key) {
+                queue.post({"row_phase", RowPhaseMessage{id, key}});
+            });
+    queue.post({"row_done", RowDoneMessage{id, outcome, existed, std::move(report)}});
 }

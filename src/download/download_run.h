@@ -9,6 +9,7 @@
 
 #include "app/worker_queue.h"
 #include "download/download_row.h"
+#include "download/subtitle_run.h"
 #include "engine/engine_copy.h"
 
 class ChildProcess;
@@ -63,12 +64,16 @@ struct RowDoneMessage {
     quint64 id = 0;
     DownloadOutcome outcome;
     bool existed = false;
+    SubtitleReport subtitles{};
 };
 
 // Runs the engine for the row `id` of the download list: "log" for each output line, unless
 // `log_lines` is false (a playlist's rows, which the log tells of in one line each),
 // "row_progress" and "row_phase" as the engine reports them, and exactly one "row_done" last.
 // Once `stop` is set the engine is ended with everything it started. A run that saves the
-// sound alone (`audio_only`) also reports the audio extraction as a phase.
+// sound alone (`audio_only`) also reports the audio extraction as a phase. With `subtitles`,
+// a video the engine saved (not one it found) gets them next (see save_subtitles), whose lines
+// and phases are reported alike; "row_done" then tells how they ended.
 void run_row(const EngineLaunch& launch, quint64 id, bool audio_only, WorkerQueue& queue,
-             DownloadProcessSlot& proc, const std::atomic<bool>& stop, bool log_lines = true);
+             DownloadProcessSlot& proc, const std::atomic<bool>& stop, bool log_lines = true,
+             const SubtitleStep* subtitles = nullptr);

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 
+#include "analysis/subtitle_offers.h"
 #include "app/worker_thread.h"
 #include "download/download_command.h"
 #include "download/download_list_file.h"
@@ -117,14 +118,22 @@ bool DownloadSession::handle(const WorkerMessage& message) {
 void DownloadSession::_start_run(const DownloadRow& row,
                                  const std::shared_ptr<RunControl>& control) {
     if (row.job.skip_existing) {
-        setup_.queue->post({"row_done", RowDoneMessage{row.id, {true, {}}, true}});
+        setup_.queue->post({"row_done", RowDoneMessage{row.id, {true, {}}, true, {}}});
         return;
     }
-    const QStringList command = download_command(setup_.common_arguments(), row.job);
-    start_worker([command, id = row.id, audio = row.job.audio_only, log_lines = row.group == 0,
-                  queue = setup_.queue, control, engine = setup_.engine] {
+    const QStringList common = setup_.common_arguments();
+    const QStringList command = download_command(common, row.job);
+    const QStringList subtitles = subtitle_command(common, row.job);
+    start_worker([command, subtitles, job = row.job, ffmpeg = setup_.ffmpeg, id = row.id,
+                  log_lines = row.group == 0, queue = setup_.queue, control,
+                  engine = setup_.engine] {
         const EngineLaunch launch = engine->launch(command);
-        run_row(launch, id, audio, *queue, control->proc, control->stop, log_lines);
+        const std::optional<SubtitleStep> step =
+            subtitles.isEmpty()
+                ? std::nullopt
+                : std::optional(SubtitleStep{engine->launch(subtitles), ffmpeg, job});
+        run_row(launch, id, job.audio_only, *queue, control->proc, control->stop, log_lines,
+                step ? &*step : nullptr);
         // The file was replaced since the copy was made, or none was made yet.
         if (!launch.from_copy)
             engine->prepare();
@@ -178,6 +187,7 @@ void DownloadSession::_on_done(const RowDoneMessage& done) {
             emit progress(100.0);
             emit status(_tr("done"));
             emit log(QStringLiteral("--- Download complete ---"));
+            _tell_subtitles(row, done.subtitles);
         } else {
             emit status(_tr("failed"));
             emit log(QStringLiteral("--- Download failed ---"));
@@ -190,6 +200,7 @@ void DownloadSession::_on_done(const RowDoneMessage& done) {
         emit log(playlist_item_log_line(
             {row.group_place, row.group_size, row.title, item, outcome.details},
             item == ItemOutcome::failed ? explanation : QString()));
+        _tell_subtitles(row, done.subtitles);
     }
     const RowState state = !outcome.success ? RowState::failed
                            : done.existed   ? RowState::skipped
@@ -198,6 +209,26 @@ void DownloadSession::_on_done(const RowDoneMessage& done) {
     _settle();
     if (row.group == 0 && !outcome.success)
         emit download_failed(explanation);
+}
+
+// A single video's status tells of subtitles that it went without; a list's account tells
+// only of its videos, the log of each one's subtitles.
+void DownloadSession::_tell_subtitles(const DownloadRow& row, const SubtitleReport& report) {
+    const QString line = subtitle_log_line(report, row.group == 0 ? QString() : row.title);
+    if (line.isEmpty())
+        return;
+    emit log(line);
+    if (row.group != 0)
+        return;
+    const Language language = setup_.lang.load();
+    const QString name = language_display_name(report.language, language);
+    if (report.result == SubtitleReport::Result::missing)
+        emit status(translate(language, QStringLiteral("done_subtitles_missing"))
+                        .replace(QStringLiteral("{language}"), name)
+                        .replace(QStringLiteral("{reason}"), report.reason));
+    else if (report.result == SubtitleReport::Result::not_offered)
+        emit status(translate(language, QStringLiteral("done_subtitles_not_offered"))
+                        .replace(QStringLiteral("{language}"), name));
 }
 
 // A group whose last waiting or running row has ended gives its account at once; its box

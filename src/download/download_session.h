@@ -26,6 +26,8 @@ struct DownloadSessionSetup {
     SharedLanguage lang{Language::en};
     // The list file, read back here and written after every change.
     QString list_path;
+    // What adds subtitles to a saved video.
+    QString ffmpeg{};
 };
 
 // The downloads: the list, what runs it, and its file. A row's engine runs on a worker that
@@ -94,6 +96,8 @@ private:
     void _on_progress(const RowProgressMessage& update);
     void _on_phase(const RowPhaseMessage& phase);
     void _on_done(const RowDoneMessage& done);
+    // The log line and, for a single video, the status that tell how its subtitles ended.
+    void _tell_subtitles(const DownloadRow& row, const SubtitleReport& report);
     void _on_ended(quint64 id);
     // Tells that the runs changed, then gives the boxes of the groups that ended meanwhile.
     void _settle();

@@ -46,9 +46,10 @@ NewDownloads playlist_downloads(const std::vector<PlaylistEntry>& videos,
         row.saved_as = saved_as;
         row.group_place = index + 1;
         row.group_size = total;
-        row.job = download_job(ListEntryRequest{video.url, choice.dest, choice.quality,
-                                                choice.overwrite, choice.embed_thumbnail},
-                               playlist_file_name(video, choice.quality));
+        row.job =
+            download_job(ListEntryRequest{video.url, choice.dest, choice.quality, choice.overwrite,
+                                          choice.embed_thumbnail, choice.subtitles},
+                         playlist_file_name(video, choice.quality));
         row.job.skip_existing = choice.skip_existing && exists.at(static_cast<std::size_t>(index));
         added.rows.push_back(std::move(row));
     }

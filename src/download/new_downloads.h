@@ -33,6 +33,7 @@ struct PlaylistChoice {
     bool overwrite = false;
     bool skip_existing = false;
     bool embed_thumbnail = true;
+    SubtitleChoice subtitles{};
 };
 
 // One row for each of `videos`, in their order, as `choice` saves them; `exists` tells for

@@ -101,6 +101,19 @@ constexpr Entry ENTRIES[] = {
     {"cut", "切り取り", "Cut"},
     {"copy", "コピー", "Copy"},
     {"select_all", "すべて選択", "Select All"},
+    // Subtitles: the choice, its phases and how a download ended without them.
+    {"subtitles", "字幕", "Subtitles"},
+    {"subtitles_none", "なし", "None"},
+    {"subtitles_automatic", "{name}・自動生成", "{name}, automatic"},
+    {"subtitle_way", "保存方法", "How"},
+    {"subtitle_embed", "動画に埋め込む", "In the video"},
+    {"subtitle_file", "ファイル（.srt）", "As a file (.srt)"},
+    {"fetching_subtitles", "字幕を取得中…", "Fetching subtitles…"},
+    {"embedding_subtitles", "字幕を埋め込み中…", "Embedding subtitles…"},
+    {"done_subtitles_missing", "完了（字幕なし：{language}、{reason}）",
+     "Complete, without subtitles ({language}): {reason}"},
+    {"done_subtitles_not_offered", "完了（この動画には{language}の字幕がありません）",
+     "Complete; the video offers no subtitles in {language}"},
 };
 
 QHash<QString, CatalogueTable> build_catalogue() {

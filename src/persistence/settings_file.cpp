@@ -1,5 +1,6 @@
 #include "persistence/settings_file.h"
 
+#include "analysis/subtitle_offers.h"
 #include "persistence/counts_as_set.h"
 #include "persistence/json_document.h"
 #include "persistence/window_geometry.h"
@@ -14,6 +15,20 @@ constexpr char NO_COOKIES_JA[] = "使用しない";
 QString set_text_or_empty(const ordered_json& object, const char* name) {
     const ordered_json* value = set_member(object, name);
     return value ? json_text(*value) : QString();
+}
+
+// A language the engine could take for more than one, or for an option, is no preference.
+void apply_subtitle_members(const ordered_json& object, SettingsFields& fields) {
+    if (const auto language = object.find("subtitle_language");
+        language != object.end() && language->is_string()) {
+        const QString code = json_text(*language);
+        if (code.isEmpty() || is_plain_language_code(code))
+            fields.subtitle_language = code;
+    }
+    if (const auto way = object.find("subtitle_way"); way != object.end() && way->is_string()) {
+        if (const auto choice = way_from_word(json_text(*way)))
+            fields.subtitle_way = *choice;
+    }
 }
 
 } // namespace
@@ -77,6 +92,8 @@ void apply_settings_document(const QByteArray& bytes, SettingsFields& fields) {
         if (count >= 1 && count <= 4)
             fields.parallel_downloads = static_cast<int>(count);
     }
+
+    apply_subtitle_members(object, fields);
 }
 
 QByteArray settings_document(const SettingsFields& fields, const QString& window_state,
@@ -93,6 +110,8 @@ QByteArray settings_document(const SettingsFields& fields, const QString& window
         {"update_later_date", to_utf8(fields.update_later_date)},
         {"playlist_quality", to_utf8(quality_word(fields.playlist_quality))},
         {"parallel_downloads", fields.parallel_downloads},
+        {"subtitle_language", to_utf8(fields.subtitle_language)},
+        {"subtitle_way", to_utf8(way_word(fields.subtitle_way))},
     };
     QByteArray text = QByteArray::fromStdString(
         document.dump(2, ' ', false, ordered_json::error_handler_t::replace));

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "download/list_quality.h"
+#include "download/subtitle_choice.h"
 #include "i18n/language.h"
 
 // The values settings.json carries, as App holds them.
@@ -21,6 +22,9 @@ struct SettingsFields {
     ListQuality playlist_quality = ListQuality::best;
     // How many downloads of the list run at once, 1 to 4.
     int parallel_downloads = 1;
+    // The preferred subtitle language, empty for none, and how subtitles are saved.
+    QString subtitle_language{};
+    SubtitleWay subtitle_way = SubtitleWay::embed;
 
     bool operator==(const SettingsFields&) const = default;
 };
@@ -29,8 +33,8 @@ struct SettingsFields {
 // that is not a JSON object, or not readable at all, changes nothing.
 void apply_settings_document(const QByteArray& bytes, SettingsFields& fields);
 
-// The nine members in their fixed order, then the quality choice for lists and how many
-// downloads run at once, with the
+// The nine members in their fixed order, then the quality choice for lists, how many
+// downloads run at once and the subtitle preference, with the
 // state and geometry chosen at this save: two-space indentation, non-ASCII written as
 // itself, the platform's line breaks and none after the closing brace.
 QByteArray settings_document(const SettingsFields& fields, const QString& window_state,

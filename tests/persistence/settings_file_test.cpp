@@ -164,6 +164,20 @@ TEST(SettingsFile, EachMemberByItsOwnRule) {
         {R"({"parallel_downloads": 2.5})",
          [](F&) {
          }},
+        {R"({"subtitle_language": "pt-BR", "subtitle_way": "file"})",
+         [](F& f) {
+             f.subtitle_language = QStringLiteral("pt-BR");
+             f.subtitle_way = SubtitleWay::file;
+         }},
+        {R"({"subtitle_language": "--exec", "subtitle_way": "inside"})",
+         [](F&) {
+         }},
+        {R"({"subtitle_language": "en,ja"})",
+         [](F&) {
+         }},
+        {R"({"subtitle_language": 1, "subtitle_way": true})",
+         [](F&) {
+         }},
         {R"({"unknown": 1, "language": "en", "cookie_browser": "Opera"})",
          [](F& f) {
              f.language = Language::en;
@@ -184,6 +198,7 @@ TEST(SettingsFile, WrittenFormIsExact) {
     fields.update_later_version = QStringLiteral("v0.7.0");
     fields.playlist_quality = ListQuality::up_to_480p;
     fields.parallel_downloads = 2;
+    fields.subtitle_language = QStringLiteral("ja");
     QByteArray expected =
         QByteArrayLiteral("{\n"
                           "  \"destination\": \"C:\\\\Users\\\\太郎\\\\\\\"q\\\"\",\n"
@@ -196,7 +211,9 @@ TEST(SettingsFile, WrittenFormIsExact) {
                           "  \"update_later_version\": \"v0.7.0\",\n"
                           "  \"update_later_date\": \"\",\n"
                           "  \"playlist_quality\": \"up_to_480p\",\n"
-                          "  \"parallel_downloads\": 2\n"
+                          "  \"parallel_downloads\": 2,\n"
+                          "  \"subtitle_language\": \"ja\",\n"
+                          "  \"subtitle_way\": \"embed\"\n"
                           "}");
 #ifdef _WIN32
     expected.replace("\n", "\r\n");
@@ -220,6 +237,8 @@ TEST(SettingsFile, WhatIsWrittenReadsBackTheSame) {
     written.skipped_update_version = QStringLiteral("v9");
     written.playlist_quality = ListQuality::audio_m4a;
     written.parallel_downloads = 4;
+    written.subtitle_language = QStringLiteral("zh-Hans");
+    written.subtitle_way = SubtitleWay::file;
     SettingsFields read = defaults();
     read.language = Language::ja;
     apply_settings_document(
@@ -244,4 +263,6 @@ TEST(SettingsFile, AFileWithoutTheListQualityLoadsAsBefore) {
     EXPECT_TRUE(loaded(document) == expected);
     EXPECT_EQ(loaded(document).playlist_quality, ListQuality::best);
     EXPECT_EQ(loaded(document).parallel_downloads, 1);
+    EXPECT_EQ(loaded(document).subtitle_language, QString());
+    EXPECT_EQ(loaded(document).subtitle_way, SubtitleWay::embed);
 }

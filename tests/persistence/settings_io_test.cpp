@@ -40,7 +40,7 @@ void accept_next_box(QString& text) {
 
 } // namespace
 
-// The nine members, then the quality choice for lists.
+// The nine members, then the quality choice for lists, the number at once and subtitles.
 TEST(SettingsIo, FirstStartUsesDefaultsAndCloseWritesAllNineMembers) {
     ScratchAppDir dir;
     auto app = make_app(dir, "en_US");
@@ -53,11 +53,12 @@ TEST(SettingsIo, FirstStartUsesDefaultsAndCloseWritesAllNineMembers) {
     app->close();
     const auto saved = saved_settings(dir);
     ASSERT_TRUE(saved.is_object());
-    EXPECT_EQ(member_names(saved),
-              (std::vector<std::string>{
-                  "destination", "embed_thumbnail", "cookie_browser", "language", "window_state",
-                  "window_geometry", "skipped_update_version", "update_later_version",
-                  "update_later_date", "playlist_quality", "parallel_downloads"}));
+    EXPECT_EQ(
+        member_names(saved),
+        (std::vector<std::string>{"destination", "embed_thumbnail", "cookie_browser", "language",
+                                  "window_state", "window_geometry", "skipped_update_version",
+                                  "update_later_version", "update_later_date", "playlist_quality",
+                                  "parallel_downloads", "subtitle_language", "subtitle_way"}));
     EXPECT_EQ(saved["parallel_downloads"], 1);
     EXPECT_EQ(saved["playlist_quality"], "best");
     EXPECT_EQ(saved["language"], "en");

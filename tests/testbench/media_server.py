@@ -25,6 +25,8 @@ Paths:
   /watch/<id>          a small HTML page; the engine plugin builds the video information
   /playlist/<id>       a small HTML page; the engine plugin builds the list
   /manifest.json       what was generated: name, size, duration, codec and picture size
+  /subtitles/<lang>.vtt  WebVTT subtitles for "en", "ja" and "fr": one cue of SUBTITLE_CUES,
+                       written here at each request
 
 The media is made by ffmpeg once and kept under the system temporary folder in a folder
 named after a hash of the commands that make it.
@@ -68,6 +70,13 @@ CONTENT_TYPES = {
     ".ts": "video/mp2t",
 }
 
+# The one cue of each language's subtitles, shown for the whole clip.
+SUBTITLE_CUES = {
+    "en": "Hello from the test bench",
+    "ja": "テストベンチの字幕です",
+    "fr": "Bonjour du banc d'essai",
+}
+
 NOT_AN_IMAGE = b"This is plain text with a .jpg name; no decoder should take it for a picture.\n"
 
 ENDLESS_HEAD = b"\xFF\xD8\xFF\xE0"
@@ -88,6 +97,10 @@ def playlist_disguised_as_image(segment_url):
         f"{segment_url}\n"
         "#EXT-X-ENDLIST\n"
     ).encode()
+
+
+def webvtt(cue):
+    return f"WEBVTT\n\n00:00:00.500 --> 00:00:{DURATION_SECONDS - 1:02d}.000\n{cue}\n".encode()
 
 
 def png_chunk(kind, data):
@@ -288,6 +301,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif path == "/passwd-playlist.jpg":
             body = playlist_disguised_as_image("file:///etc/passwd")
             self.send_bytes(body, "image/jpeg", send_body, slow)
+        elif (path.startswith("/subtitles/") and path.endswith(".vtt")
+              and path[len("/subtitles/"):-len(".vtt")] in SUBTITLE_CUES):
+            cue = SUBTITLE_CUES[path[len("/subtitles/"):-len(".vtt")]]
+            self.send_bytes(webvtt(cue), "text/vtt; charset=utf-8", send_body, slow)
         elif path == "/manifest.json":
             body = json.dumps(self.server.manifest).encode()
             self.send_bytes(body, "application/json", send_body, slow)

@@ -33,16 +33,20 @@ Ids:
   marks                       as ok, with a title holding every character Windows refuses in
                               file names, a time of day and a trailing question mark
   audio, opus                 pages with sound alone (above), titles that file-name rules keep
+  subs                        as plain, with the creator's subtitles in English and Japanese and
+                              generated ones in French (WebVTT, /subtitles/<lang>.vtt)
+  subfail                     as subs, but the English subtitles' address answers 404
   item<k>                     as ok, titled "List clip <k> 日本語", which file-name rules keep
   slowitem<k>                 as item<k>, with the media of slow
   goneitem<k>                 fails as unavailable does
+  subitem<k>                  as item<k>, with the subtitles of subs
 
 Lists, answered by TavrinTestbenchPlaylistIE from the page alone, without opening a video, as
 the engine's flat listing does for a site's playlist:
-  http://127.0.0.1:<port>/playlist/list-<n>[-fail<k>...][-slow<k>...]
+  http://127.0.0.1:<port>/playlist/list-<n>[-fail<k>...][-slow<k>...][-subs<k>...]
       n entries item1 to item<n>, each with its title and duration; the entries named by
       "-fail<k>" are goneitem<k> (listed, failing when opened), those named by "-slow<k>"
-      slowitem<k>
+      slowitem<k>, those named by "-subs<k>" subitem<k>
   http://127.0.0.1:<port>/watch/<id>?list=<list>
       a video that also names a list: the list, or the video alone under --no-playlist
 """
@@ -59,11 +63,15 @@ UPLOADER = "Tavrin Tester"
 CHANNEL = "Tavrin Test Channel"
 AUDIO_TITLE = "Plain song 日本語"
 OPUS_TITLE = "Plain opus song 日本語"
-TITLES = {"plain": PLAIN_TITLE, "marks": MARKS_TITLE, "audio": AUDIO_TITLE, "opus": OPUS_TITLE}
-LIST_ITEM = re.compile(r"(?P<kind>slow|gone)?item(?P<number>\d+)")
+TITLES = {"plain": PLAIN_TITLE, "marks": MARKS_TITLE, "audio": AUDIO_TITLE, "opus": OPUS_TITLE,
+          "subs": PLAIN_TITLE, "subfail": PLAIN_TITLE}
+# The creator's subtitles and the generated ones of the pages that have them.
+CREATOR_SUBTITLES = ("en", "ja")
+AUTOMATIC_SUBTITLES = ("fr",)
+LIST_ITEM = re.compile(r"(?P<kind>slow|gone|sub)?item(?P<number>\d+)")
 LIST_ITEM_TITLE = "List clip {} 日本語"
 LIST_TITLE = "Test list of {} 日本語"
-LIST_ID = re.compile(r"list-(?P<count>\d+)(?P<options>(?:-(?:fail|slow)\d+)*)")
+LIST_ID = re.compile(r"list-(?P<count>\d+)(?P<options>(?:-(?:fail|slow|subs)\d+)*)")
 # The duration the lists give for each entry: that of every generated clip.
 LIST_ITEM_DURATION = 4
 
@@ -198,6 +206,14 @@ class TavrinTestbenchIE(InfoExtractor):
             "webpage_url": url,
             "formats": formats,
         }
+        if video_id in ("subs", "subfail") or (item and item.group("kind") == "sub"):
+            def tracks(languages):
+                return {lang: [{"ext": "vtt", "url": f"{base}/status/404"
+                                if video_id == "subfail" and lang == "en"
+                                else f"{base}/subtitles/{lang}.vtt"}]
+                        for lang in languages}
+            info["subtitles"] = tracks(CREATOR_SUBTITLES)
+            info["automatic_captions"] = tracks(AUTOMATIC_SUBTITLES)
         if video_id != "nothumb":
             thumbnail = f"{base}{THUMBNAIL_PATHS.get(video_id, '/thumb.jpg')}"
             width, height = files["thumb.jpg"]["width"], files["thumb.jpg"]["height"]
@@ -226,7 +242,7 @@ class TavrinTestbenchPlaylistIE(InfoExtractor):
         # The page is fetched as a site's list page would be; the entries are made here.
         self._download_webpage(f"{base}/playlist/{list_id}", list_id,
                                note="Downloading test bench list page")
-        kinds = {int(option[4:]): option[:4].replace("fail", "gone")
+        kinds = {int(option[4:]): option[:4].replace("fail", "gone").replace("subs", "sub")
                  for option in parts.group("options").split("-")[1:]}
         count = int(parts.group("count"))
         entries = []

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+
+#include <QString>
+
+#include "download/download_row.h"
+#include "engine/engine_copy.h"
+
+class DownloadProcessSlot;
+
+// How a row's subtitles ended. They never decide whether the video was saved.
+struct SubtitleReport {
+    enum class Result {
+        // None was asked for, or the run ended before their turn.
+        none,
+        embedded,
+        saved,
+        // The video has none in the language: it goes without.
+        not_offered,
+        // Asked for and offered, but they could not be fetched, converted or embedded.
+        missing,
+    };
+    Result result = Result::none;
+    QString language;
+    // Why they are missing, in the engine's or ffmpeg's own words.
+    QString reason;
+    // The .srt's name when it lies beside the video: saved as a file, or kept when embedding
+    // failed.
+    QString file_name;
+};
+
+// What the subtitles of a row need: the engine's run of subtitle_command, ffmpeg, and the row.
+struct SubtitleStep {
+    EngineLaunch launch;
+    QString ffmpeg;
+    DownloadJob job;
+};
+
+// The engine's words of a failed run of subtitle_command, from its output's `lines`: its last
+// error, or else its last warning, without the engine's prefixes; empty when it gave neither.
+QString subtitle_failure_reason(const QStringList& lines);
+
+// Fetches the row's subtitles with the engine into the video's folder and, to embed them, adds
+// them to the MP4 with ffmpeg, whose file then replaces the video's and the .srt goes. Hands
+// each engine output line to `on_line` and the catalogue key of each phase to `on_phase`.
+// Ends early, with nothing to report, once `stop` is set.
+SubtitleReport save_subtitles(const SubtitleStep& step, DownloadProcessSlot& proc,
+                              const std::atomic<bool>& stop,
+                              const std::function<void(const QString&)>& on_line,
+                              const std::function<void(const QString&)>& on_phase);
+
+// The log's line for a row's subtitles, `title` naming the video in a list's rows (empty for a
+// single video); empty when there is nothing to tell.
+QString subtitle_log_line(const SubtitleReport& report, const QString& title = {});

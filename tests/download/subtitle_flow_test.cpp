@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <QComboBox>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "support/app_fixture.h"
+#include "support/box_watcher.h"
+#include "support/files.h"
+#include "support/real_engine_app.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString VIDEO = QStringLiteral("Plain clip 日本語.mp4");
+
+// ffprobe's streams of a media file as "subtitle:mov_text:jpn", "cover:mjpeg:".
+QStringList tracks(const QString& path) {
+    const ToolRun run =
+        run_tool(QStringLiteral("ffprobe"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                  QStringLiteral("stream=codec_type,codec_name:stream_tags=language:stream_"
+                                 "disposition=attached_pic"),
+                  QStringLiteral("-of"), QStringLiteral("json"), path});
+    QStringList found;
+    for (const QJsonValue stream : QJsonDocument::fromJson(run.out)[u"streams"_s].toArray()) {
+        const QJsonObject object = stream.toObject();
+        const bool cover = object[u"disposition"_s][u"attached_pic"_s].toInt() == 1;
+        found << (cover ? u"cover"_s : object[u"codec_type"_s].toString()) + u':' +
+                     object[u"codec_name"_s].toString() + u':' +
+                     object[u"tags"_s][u"language"_s].toString();
+    }
+    return found;
+}
+
+// The first text track of an MP4 as ffmpeg reads it back, in SRT form.
+QString text_track(const QString& path) {
+    return QString::fromUtf8(
+        run_tool(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
+                  QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:s:0"),
+                  QStringLiteral("-f"), QStringLiteral("srt"), QStringLiteral("-")})
+            .out);
+}
+
+// The real engine and ffmpeg against the test bench's pages with subtitles.
+class SubtitleFlow : public testing::Test {
+protected:
+    // Starts the app with `preference` among its settings.
+    void start(const nlohmann::ordered_json& preference = nlohmann::ordered_json::object()) {
+        ASSERT_TRUE(server.running()) << server.error().toStdString();
+        ASSERT_TRUE(prepare_real_engine(dir, destination.path()));
+        nlohmann::ordered_json settings{{"cookie_browser", "None"},
+                                        {"destination", destination.path().toStdString()},
+                                        {"embed_thumbnail", true}};
+        settings.update(preference);
+        write_file(dir.file(QStringLiteral("settings.json")),
+                   QByteArray::fromStdString(settings.dump()));
+        app = make_app(dir, "en_US");
+        ASSERT_TRUE(wait_for_runtime_line(*app)) << log().toStdString();
+        app->status_var.observe([this](const QString& text) { statuses << text; });
+    }
+
+    // Until the document of `path` is shown: the button may still be enabled from the last.
+    void analyse(const QString& path) {
+        const std::string url = server.url(path).toStdString();
+        app->url_var.set(server.url(path));
+        ASSERT_TRUE(wait_until(
+            [&] {
+                return app->download_btn->isEnabled() && app->video_info &&
+                       app->video_info->value("webpage_url", "") == url;
+            },
+            60000))
+            << log().toStdString();
+    }
+
+    void download() {
+        app->download_btn->click();
+        ASSERT_TRUE(wait_until([&] { return !app->cancel_btn->isEnabled(); }, 120000))
+            << log().toStdString();
+    }
+
+    QStringList offered() const {
+        QStringList texts;
+        for (int index = 0; index < app->subtitle_combo->count(); ++index)
+            texts << app->subtitle_combo->itemText(index);
+        return texts;
+    }
+
+    // The arrow keys move a closed drop-down's choice as a click on an entry would.
+    static void choose(QComboBox* combo, int steps) {
+        for (int step = 0; step < steps; ++step)
+            QTest::keyClick(combo, Qt::Key_Down);
+    }
+
+    // What a download saved, without the thumbnail file the engine keeps beside each video.
+    QStringList files() const {
+        return QDir(destination.path()).entryList({u"*.mp4"_s, u"*.srt"_s}, QDir::Files);
+    }
+    QString file(const QString& name) const { return destination.filePath(name); }
+    QString log() const { return app ? app->log->toPlainText() : QString(); }
+    QString statuses_text() const { return statuses.join(u" | "); }
+
+    BoxWatcher boxes{QMessageBox::No};
+    MediaServer server;
+    ScratchAppDir dir;
+    QTemporaryDir destination;
+    std::unique_ptr<App> app;
+    QStringList statuses;
+};
+
+} // namespace
+
+// The creator's languages by name, then the generated one; the choice is the preference the
+// settings keep. The text track replaces the .srt, and the cover stays.
+TEST_F(SubtitleFlow, InTheVideoTheyAreAnMp4TextTrackTaggedWithTheirLanguage) {
+    start();
+    analyse(u"/watch/plain"_s);
+    EXPECT_EQ(offered(), QStringList{u"None"_s});
+    EXPECT_FALSE(app->subtitle_combo->isEnabled());
+    analyse(u"/watch/subs"_s);
+    ASSERT_EQ(offered(), (QStringList{u"None"_s, u"English (en)"_s, u"Japanese (ja)"_s,
+                                      u"French (fr), automatic"_s}));
+    EXPECT_EQ(app->subtitle_combo->currentIndex(), 0);
+    ASSERT_TRUE(app->subtitle_combo->isEnabled());
+    choose(app->subtitle_combo, 2);
+    EXPECT_EQ(app->subtitle_way_combo->currentText(), u"In the video");
+    download();
+    EXPECT_TRUE(statuses.contains(u"Embedding subtitles…")) << statuses_text().toStdString();
+    EXPECT_EQ(statuses.last(), u"Complete");
+    EXPECT_TRUE(log().contains(u"[Subtitles] ja subtitles embedded in the video\n"))
+        << log().toStdString();
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(files(), QStringList{VIDEO});
+    const QStringList streams = tracks(file(VIDEO));
+    EXPECT_TRUE(streams.contains(u"subtitle:mov_text:jpn")) << streams.join(u' ').toStdString();
+    EXPECT_TRUE(streams.contains(u"cover:mjpeg:")) << streams.join(u' ').toStdString();
+    EXPECT_TRUE(text_track(file(VIDEO)).contains(u"テストベンチの字幕です"))
+        << text_track(file(VIDEO)).toStdString();
+    const QByteArray settings = read_file(dir.file(QStringLiteral("settings.json")));
+    EXPECT_TRUE(settings.contains("\"subtitle_language\": \"ja\"")) << settings.constData();
+}
+
+// The generated French, as a file named like the video with the language before ".srt".
+TEST_F(SubtitleFlow, AsAFileTheSrtLiesBesideTheVideo) {
+    start({{"subtitle_language", "fr"}, {"subtitle_way", "file"}});
+    analyse(u"/watch/subs"_s);
+    EXPECT_EQ(app->subtitle_combo->currentText(), u"French (fr), automatic");
+    EXPECT_EQ(app->subtitle_way_combo->currentText(), u"As a file (.srt)");
+    download();
+    EXPECT_EQ(statuses.last(), u"Complete");
+    const QString srt = QStringLiteral("Plain clip 日本語.fr.srt");
+    EXPECT_EQ(files(), (QStringList{srt, VIDEO}));
+    EXPECT_TRUE(log().contains(u"[Subtitles] fr subtitles saved as " + srt)) << log().toStdString();
+    const QString cues = QString::fromUtf8(read_file(file(srt)));
+    EXPECT_TRUE(cues.contains(u"00:00:00,500 --> 00:00:03,000\nBonjour du banc d'essai"))
+        << cues.toStdString();
+    EXPECT_FALSE(tracks(file(VIDEO)).join(u' ').contains(u"subtitle:"));
+}
+
+// The English subtitles' address answers 404: the video is saved, and the log and the status
+// say why it has none.
+TEST_F(SubtitleFlow, SubtitlesThatCannotBeFetchedLeaveTheVideoSavedAndSaySo) {
+    start({{"subtitle_language", "en"}});
+    analyse(u"/watch/subfail"_s);
+    ASSERT_EQ(app->subtitle_combo->currentText(), u"English (en)");
+    download();
+    EXPECT_EQ(statuses.last(), u"Complete, without subtitles (English (en)): HTTP Error 404: "
+                               u"Not Found");
+    EXPECT_TRUE(log().contains(u"--- Download complete ---\n[Subtitles] en subtitles are "
+                               u"missing: HTTP Error 404: Not Found\n"))
+        << log().toStdString();
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(files(), QStringList{VIDEO});
+    EXPECT_TRUE(tracks(file(VIDEO)).contains(u"video:vp9:und"))
+        << tracks(file(VIDEO)).join(u' ').toStdString();
+}
+
+// A list's videos take the preferred language: the one that offers it gets its file, the one
+// that does not is saved without, and the log tells of each.
+TEST_F(SubtitleFlow, AListsVideosGetThePreferredLanguageWhereTheyOfferIt) {
+    start({{"subtitle_language", "ja"}, {"subtitle_way", "file"}});
+    analyse(u"/playlist/list-2-subs1"_s);
+    EXPECT_EQ(app->subtitle_combo->currentText(), u"Japanese (ja)");
+    download();
+    EXPECT_EQ(statuses.last(), u"Finished: 2 saved, 0 skipped, 0 failed");
+    EXPECT_EQ(files(), (QStringList{u"List clip 1 日本語.ja.srt"_s, u"List clip 1 日本語.mp4"_s,
+                                    u"List clip 2 日本語.mp4"_s}));
+    EXPECT_TRUE(log().contains(u"[Subtitles] List clip 1 日本語: ja subtitles saved as List clip "
+                               u"1 日本語.ja.srt\n"))
+        << log().toStdString();
+    EXPECT_TRUE(log().contains(u"[Subtitles] List clip 2 日本語: the video offers no ja "
+                               u"subtitles; saved without them\n"))
+        << log().toStdString();
+}
