@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QCollator>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -59,8 +60,10 @@ void add_offers(const nlohmann::ordered_json& document, const char* member, bool
             continue;
         named.emplace_back(language_display_name(code, language), SubtitleOffer{code, automatic});
     }
-    std::ranges::stable_sort(named, [](const auto& left, const auto& right) {
-        return QString::localeAwareCompare(left.first, right.first) < 0;
+    const QCollator collator(language == Language::ja ? QLocale(QLocale::Japanese)
+                                                      : QLocale(QLocale::English));
+    std::ranges::stable_sort(named, [&collator](const auto& left, const auto& right) {
+        return collator.compare(left.first, right.first) < 0;
     });
     for (auto& [name, offer] : named)
         offers.push_back(std::move(offer));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "analysis/subtitle_offers.h"
 #include "download/download_command.h"
 #include "support/qt_printers.h"
 
@@ -181,4 +182,83 @@ TEST(DownloadCommand, ARowsJobKeepsTheRequestsChoices) {
     EXPECT_EQ(sound.file_name, u"Song.m4a");
     EXPECT_FALSE(sound.overwrite);
     EXPECT_TRUE(sound.embed_thumbnail);
+}
+
+namespace {
+
+DownloadJob subtitled_job(const QString& language, SubtitleSource source) {
+    DownloadJob job;
+    job.url = QStringLiteral("https://x/v");
+    job.dest = QStringLiteral("/dl");
+    job.file_name = QStringLiteral("Clip.mp4");
+    job.subtitles = {language, source, SubtitleWay::embed};
+    return job;
+}
+
+} // namespace
+
+// The subtitles alone, into the video's folder under its name, with the sources asked for.
+TEST(DownloadCommand, SubtitleArgumentsInOrder) {
+    const QStringList common{QStringLiteral("/app/tools/yt-dlp")};
+    EXPECT_EQ(
+        subtitle_command(common, subtitled_job(QStringLiteral("zh-Hans"), SubtitleSource::creator)),
+        (QStringList{"/app/tools/yt-dlp", "--skip-download", "--paths", "/dl", "-o",
+                     "%(title)s.%(ext)s", "--windows-filenames", "--no-overwrites", "--write-subs",
+                     "--sub-langs", "zh-Hans", "--sub-format", "srt/vtt/best", "--convert-subs",
+                     "srt", "--", "https://x/v"}));
+    const QStringList automatic =
+        subtitle_command(common, subtitled_job(QStringLiteral("en"), SubtitleSource::automatic));
+    EXPECT_TRUE(automatic.contains(u"--write-auto-subs") && !automatic.contains(u"--write-subs"));
+    const QStringList either =
+        subtitle_command(common, subtitled_job(QStringLiteral("en"), SubtitleSource::any));
+    EXPECT_TRUE(either.contains(u"--write-auto-subs") && either.contains(u"--write-subs"));
+    EXPECT_TRUE(subtitle_command(common, subtitled_job({}, SubtitleSource::any)).isEmpty());
+    EXPECT_EQ(subtitle_file_path(subtitled_job(QStringLiteral("en"), SubtitleSource::any)),
+              u"/dl/Clip.en.srt");
+}
+
+// Whatever a document, the settings or the list file hold, only a plain code is handed on.
+TEST(DownloadCommand, OnlyAPlainLanguageCodeReachesTheEngine) {
+    const struct {
+        const char* code;
+        bool plain;
+    } cases[] = {{"en", true},        {"en-US", true},   {"pt-BR", true},   {"zh-Hans", true},
+                 {"es-419", true},    {"en-orig", true}, {"fil", true},     {"--exec", false},
+                 {"-en", false},      {"en,ja", false},  {"en.*", false},   {"all", false},
+                 {"ALL", false},      {"e", false},      {"en-", false},    {"en--US", false},
+                 {"en US", false},    {"en\n", false},   {"日本語", false}, {"live_chat", false},
+                 {"abcdefghi", false}};
+    const QStringList common{QStringLiteral("/app/tools/yt-dlp")};
+    for (const auto& c : cases) {
+        const QString code = QString::fromUtf8(c.code);
+        EXPECT_EQ(is_plain_language_code(code), c.plain) << c.code;
+        const QStringList command =
+            subtitle_command(common, subtitled_job(code, SubtitleSource::any));
+        EXPECT_EQ(command.contains(code), c.plain) << c.code;
+        EXPECT_EQ(command.isEmpty(), !c.plain) << c.code;
+    }
+}
+
+// A track's language is the three-letter code MP4 takes; an audio row saves a file only.
+TEST(DownloadCommand, EmbeddingTagsTheTrackAndTheSoundAloneGetsAFile) {
+    EXPECT_EQ(mp4_language_tag(QStringLiteral("en-US")), u"eng");
+    EXPECT_EQ(mp4_language_tag(QStringLiteral("de")), u"deu");
+    EXPECT_EQ(mp4_language_tag(QStringLiteral("ja")), u"jpn");
+    EXPECT_EQ(mp4_language_tag(QStringLiteral("qq")), u"und");
+    const QStringList command = subtitle_embed_command(
+        QStringLiteral("/t/ffmpeg"), QStringLiteral("/dl/a.mp4"), QStringLiteral("/dl/a.de.srt"),
+        QStringLiteral("de"), QStringLiteral("/dl/a.temp.mp4"));
+    EXPECT_EQ(command.mid(command.indexOf(u"-c:s")),
+              (QStringList{"-c:s", "mov_text", "-metadata:s:s:0", "language=deu", "-f", "mp4",
+                           "/dl/a.temp.mp4"}));
+    FormatItem audio = format("140", std::nullopt);
+    audio.audio_only = true;
+    const DownloadRequest request{
+        "https://x/v", "/dl", audio,
+        false,         true,  {QStringLiteral("en"), SubtitleSource::creator, SubtitleWay::embed}};
+    EXPECT_EQ(download_job(request, QStringLiteral("a.m4a")).subtitles.way, SubtitleWay::file);
+    const ListEntryRequest entry{
+        "https://x/v", "/dl", ListQuality::best,
+        false,         true,  {QStringLiteral("en"), SubtitleSource::any, SubtitleWay::embed}};
+    EXPECT_EQ(download_job(entry, QStringLiteral("a.mp4")).subtitles.way, SubtitleWay::embed);
 }

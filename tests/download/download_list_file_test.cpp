@@ -44,7 +44,10 @@ QStringList described(const std::vector<DownloadRow>& rows) {
                          .arg(made.job.audio_only)
                          .arg(made.job.overwrite)
                          .arg(made.job.embed_thumbnail)
-                         .arg(made.error, made.log_line);
+                         .arg(made.error, made.log_line) +
+                     QStringLiteral(" subtitles=%1/%2/%3")
+                         .arg(made.job.subtitles.language, source_word(made.job.subtitles.source),
+                              way_word(made.job.subtitles.way));
     return lines;
 }
 
@@ -61,6 +64,7 @@ TEST(DownloadListFile, KeepsEveryRowNotDoneWithWhatItNeedsToRunAgain) {
         rows[at].id = 10 + at;
     rows[1].progress = RowProgress{40.0, u"1.00MiB/s"_s, u"00:02"_s};
     rows[3].error = u"The video is private."_s;
+    rows[4].job.subtitles = {u"pt-BR"_s, SubtitleSource::creator, SubtitleWay::file};
     const std::optional<std::vector<DownloadRow>> back =
         rows_from_document(download_list_document(rows));
     ASSERT_TRUE(back);
@@ -97,9 +101,23 @@ TEST(DownloadListFile, TextsComeBackAsTheyWereInTheLibrarysOwnForm) {
     EXPECT_TRUE(rows_from_document(download_list_document(nothing_kept))->empty());
 }
 
+// A row without subtitles is written as before they could be chosen, and such a row, as files
+// written then hold it, comes back without any.
+TEST(DownloadListFile, ARowWithoutSubtitlesReadsAndWritesAsBefore) {
+    const QByteArray document = download_list_document({row(u"A"_s, RowState::queued)});
+    EXPECT_FALSE(document.contains("subtitle")) << document.toStdString();
+    const std::optional<std::vector<DownloadRow>> back = rows_from_document(document);
+    ASSERT_TRUE(back && back->size() == 1);
+    EXPECT_FALSE(back->front().job.subtitles.wanted());
+}
+
 TEST(DownloadListFile, ADamagedDocumentGivesNothing) {
     const QByteArray good = download_list_document({row(u"A"_s, RowState::queued)});
     ASSERT_TRUE(rows_from_document(good));
+    DownloadRow with_subtitles = row(u"A"_s, RowState::queued);
+    with_subtitles.job.subtitles = {u"ja"_s, SubtitleSource::automatic, SubtitleWay::embed};
+    const QByteArray subtitled = download_list_document({with_subtitles});
+    ASSERT_TRUE(rows_from_document(subtitled));
     const QByteArray damaged[] = {
         "",
         "{\"version\": 1, \"rows\": [",
@@ -114,6 +132,12 @@ TEST(DownloadListFile, ADamagedDocumentGivesNothing) {
         QByteArray(good).replace("\"audio_only\": true", "\"audio_only\": 1"),
         QByteArray(good).replace("\"id\": 1", "\"id\": -1"),
         QByteArray(good).replace("\"id\": 1", "\"id\": 0"),
+        QByteArray(subtitled).replace("\"ja\"", "\"--exec\""),
+        QByteArray(subtitled).replace("\"ja\"", "\"all\""),
+        QByteArray(subtitled).replace("\"ja\"", "1"),
+        QByteArray(subtitled).replace("\"automatic\"", "\"generated\""),
+        QByteArray(subtitled).replace("\"embed\"", "\"inside\""),
+        QByteArray(subtitled).replace("\"subtitle_way\"", "\"way\""),
         "\xef\xbb\xbf" + good,
     };
     for (const QByteArray& bytes : damaged)

@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include "download/subtitle_run.h"
+#include "support/qt_printers.h"
+
+// The engine's words without its prefixes: the last error before any warning.
+TEST(SubtitleRun, TheReasonIsTheEnginesLastErrorInItsOwnWords) {
+    const struct {
+        QStringList lines;
+        const char* reason;
+    } cases[] = {
+        {{"[info] Writing video subtitles to: a.en.vtt",
+          "ERROR: Unable to download video subtitles for 'en': HTTP Error 404: Not Found"},
+         "HTTP Error 404: Not Found"},
+        {{"WARNING: [youtube] abc: nsig extraction failed", "[SubtitlesConvertor] Converting",
+          "ERROR: Postprocessing: Conversion failed!"},
+         "Conversion failed!"},
+        {{"ERROR: [generic] x: Unable to download webpage: timed out", "WARNING: later"},
+         "Unable to download webpage: timed out"},
+        {{"WARNING: You have requested to convert json3 subtitles, this is not possible"},
+         "You have requested to convert json3 subtitles, this is not possible"},
+        {{"[info] nothing went wrong"}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(subtitle_failure_reason(c.lines), QString::fromUtf8(c.reason))
+            << c.lines.join(u'|').toStdString();
+}
+
+TEST(SubtitleRun, TheLogTellsHowEachVideosSubtitlesEnded) {
+    using R = SubtitleReport::Result;
+    const struct {
+        SubtitleReport report;
+        const char* title;
+        const char* line;
+    } cases[] = {
+        {{R::none, "en", {}, {}}, "", ""},
+        {{R::embedded, "en", {}, {}}, "", "[Subtitles] en subtitles embedded in the video"},
+        {{R::saved, "ja", {}, "A.ja.srt"}, "A", "[Subtitles] A: ja subtitles saved as A.ja.srt"},
+        {{R::not_offered, "ja", {}, {}},
+         "B",
+         "[Subtitles] B: the video offers no ja subtitles; saved without them"},
+        {{R::missing, "en", "HTTP Error 404: Not Found", {}},
+         "",
+         "[Subtitles] en subtitles are missing: HTTP Error 404: Not Found"},
+        {{R::missing, "de", "Invalid data", "C.de.srt"},
+         "",
+         "[Subtitles] de subtitles are missing: Invalid data (the file C.de.srt is kept beside "
+         "the video)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(subtitle_log_line(c.report, QString::fromUtf8(c.title)),
+                  QString::fromUtf8(c.line))
+            << c.line;
+}
