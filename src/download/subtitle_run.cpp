@@ -1,5 +1,7 @@
 #include "download/subtitle_run.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,10 +38,12 @@ EmbedOutcome embed(const SubtitleStep& step, const QString& subtitles, DownloadP
     if (!video.isFile())
         return {false, QStringLiteral("the video file %1 was not found").arg(video.fileName())};
     const QString output = video.dir().filePath(video.completeBaseName() + u".temp.mp4");
+    // ffmpeg writes its file beside the video, which stays as it was until the new one is whole.
     try {
         ChildProcess ffmpeg(subtitle_embed_command(step.ffmpeg, video.filePath(), subtitles,
                                                    step.job.subtitles.language, output),
-                            ChildProcess::Channels::separate);
+                            ChildProcess::Channels::separate, QString(),
+                            ChildProcess::Lifetime::app);
         ffmpeg.start();
         proc.set(&ffmpeg);
         if (stop)
@@ -68,10 +72,13 @@ QString subtitle_failure_reason(const QStringList& lines) {
     static const QRegularExpression PREFIXES(QStringLiteral(
         "^(?:ERROR|WARNING): (?:\\[[^\\]]+\\] [^:]+: )?(?:Unable to download video subtitles "
         "for '[^']*': |Postprocessing: )?"));
-    for (const char* kind : {"ERROR: ", "WARNING: "})
-        for (auto line = lines.crbegin(); line != lines.crend(); ++line)
-            if (line->startsWith(QLatin1String(kind)))
-                return QString(*line).remove(PREFIXES).trimmed();
+    for (const char* kind : {"ERROR: ", "WARNING: "}) {
+        const auto last = std::find_if(lines.crbegin(), lines.crend(), [kind](const QString& line) {
+            return line.startsWith(QLatin1String(kind));
+        });
+        if (last != lines.crend())
+            return QString(*last).remove(PREFIXES).trimmed();
+    }
     return {};
 }
 
