@@ -71,7 +71,7 @@ EmbedOutcome embed(const SubtitleStep& step, const QString& subtitles, DownloadP
 QString subtitle_failure_reason(const QStringList& lines) {
     static const QRegularExpression PREFIXES(QStringLiteral(
         "^(?:ERROR|WARNING): (?:\\[[^\\]]+\\] [^:]+: )?(?:Unable to download video subtitles "
-        "for '[^']*': |Postprocessing: )?"));
+        "for '[^']*': |(?:Pre|Post)processing: )?"));
     for (const char* kind : {"ERROR: ", "WARNING: "}) {
         const auto last = std::find_if(lines.crbegin(), lines.crend(), [kind](const QString& line) {
             return line.startsWith(QLatin1String(kind));

@@ -165,22 +165,36 @@ TEST_F(SubtitleFlow, AsAFileTheSrtLiesBesideTheVideo) {
     EXPECT_FALSE(tracks(file(VIDEO)).join(u' ').contains(u"subtitle:"));
 }
 
-// The English subtitles' address answers 404: the video is saved, and the log and the status
-// say why it has none.
-TEST_F(SubtitleFlow, SubtitlesThatCannotBeFetchedLeaveTheVideoSavedAndSaySo) {
+// Subtitles whose address answers 404, and subtitles that no conversion takes: the video is
+// saved each time, and the log and the status say why it has none.
+TEST_F(SubtitleFlow, SubtitlesThatCannotBeFetchedOrConvertedLeaveTheVideoSavedAndSaySo) {
+    const struct {
+        const char* language;
+        const char* name;
+        const char* reason;
+    } cases[] = {{"en", "English (en)", "HTTP Error 404: Not Found"},
+                 {"de", "German (de)", "Output file #0 does not contain any stream"}};
     start({{"subtitle_language", "en"}});
+    boxes.answer_with(QMessageBox::Yes);
     analyse(u"/watch/subfail"_s);
-    ASSERT_EQ(app->subtitle_combo->currentText(), u"English (en)");
-    download();
-    EXPECT_EQ(statuses.last(), u"Complete, without subtitles (English (en)): HTTP Error 404: "
-                               u"Not Found");
-    EXPECT_TRUE(log().contains(u"--- Download complete ---\n[Subtitles] en subtitles are "
-                               u"missing: HTTP Error 404: Not Found\n"))
-        << log().toStdString();
-    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u'\n').toStdString();
-    EXPECT_EQ(files(), QStringList{VIDEO});
-    EXPECT_TRUE(tracks(file(VIDEO)).contains(u"video:vp9:und"))
-        << tracks(file(VIDEO)).join(u' ').toStdString();
+    EXPECT_EQ(app->subtitle_combo->currentText(), u"English (en)");
+    for (const auto& c : cases) {
+        const QString language = QString::fromLatin1(c.language);
+        const QString reason = QString::fromLatin1(c.reason);
+        app->subtitle_combo->setCurrentIndex(app->subtitle_combo->findData(language));
+        ASSERT_EQ(app->subtitle_combo->currentText(), QString::fromLatin1(c.name));
+        download();
+        EXPECT_EQ(statuses.last(),
+                  u"Complete, without subtitles (" + QString::fromLatin1(c.name) + u"): " + reason);
+        EXPECT_TRUE(log().contains(u"--- Download complete ---\n[Subtitles] " + language +
+                                   u" subtitles are missing: " + reason + u'\n'))
+            << log().toStdString();
+        EXPECT_TRUE(files().contains(VIDEO)) << files().join(u' ').toStdString();
+        EXPECT_TRUE(tracks(file(VIDEO)).contains(u"video:vp9:und"))
+            << tracks(file(VIDEO)).join(u' ').toStdString();
+    }
+    // No box but the question to replace the first video's file told of anything.
+    EXPECT_EQ(boxes.titles, QStringList{u"File already exists"_s});
 }
 
 // A list's videos take the preferred language: the one that offers it gets its file, the one

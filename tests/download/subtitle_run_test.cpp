@@ -19,6 +19,8 @@ TEST(SubtitleRun, TheReasonIsTheEnginesLastErrorInItsOwnWords) {
          "Unable to download webpage: timed out"},
         {{"WARNING: You have requested to convert json3 subtitles, this is not possible"},
          "You have requested to convert json3 subtitles, this is not possible"},
+        {{"ERROR: Preprocessing: Output file #0 does not contain any stream"},
+         "Output file #0 does not contain any stream"},
         {{"[info] nothing went wrong"}, ""},
     };
     for (const auto& c : cases)

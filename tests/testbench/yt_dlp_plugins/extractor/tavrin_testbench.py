@@ -35,7 +35,9 @@ Ids:
   audio, opus                 pages with sound alone (above), titles that file-name rules keep
   subs                        as plain, with the creator's subtitles in English and Japanese and
                               generated ones in French (WebVTT, /subtitles/<lang>.vtt)
-  subfail                     as subs, but the English subtitles' address answers 404
+  subfail                     as subs, but the English subtitles' address answers 404, and
+                              German ones are offered whose file is a JPEG, which no
+                              conversion takes
   item<k>                     as ok, titled "List clip <k> 日本語", which file-name rules keep
   slowitem<k>                 as item<k>, with the media of slow
   goneitem<k>                 fails as unavailable does
@@ -207,12 +209,13 @@ class TavrinTestbenchIE(InfoExtractor):
             "formats": formats,
         }
         if video_id in ("subs", "subfail") or (item and item.group("kind") == "sub"):
+            failing = {"en": "/status/404", "de": "/thumb.jpg"} if video_id == "subfail" else {}
+
             def tracks(languages):
-                return {lang: [{"ext": "vtt", "url": f"{base}/status/404"
-                                if video_id == "subfail" and lang == "en"
-                                else f"{base}/subtitles/{lang}.vtt"}]
+                return {lang: [{"ext": "vtt",
+                                "url": base + failing.get(lang, f"/subtitles/{lang}.vtt")}]
                         for lang in languages}
-            info["subtitles"] = tracks(CREATOR_SUBTITLES)
+            info["subtitles"] = tracks(CREATOR_SUBTITLES + tuple(failing.keys() - {"en"}))
             info["automatic_captions"] = tracks(AUTOMATIC_SUBTITLES)
         if video_id != "nothumb":
             thumbnail = f"{base}{THUMBNAIL_PATHS.get(video_id, '/thumb.jpg')}"
