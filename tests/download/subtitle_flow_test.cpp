@@ -8,7 +8,9 @@
 #include <QJsonObject>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include "support/app_fixture.h"
 #include "support/box_watcher.h"
@@ -163,6 +165,18 @@ TEST_F(SubtitleFlow, AsAFileTheSrtLiesBesideTheVideo) {
     EXPECT_TRUE(cues.contains(u"00:00:00,500 --> 00:00:03,000\nBonjour du banc d'essai"))
         << cues.toStdString();
     EXPECT_FALSE(tracks(file(VIDEO)).join(u' ').contains(u"subtitle:"));
+
+    // The sound alone gets the file whatever "How" says: M4A holds no text track here.
+    app->subtitle_way_combo->setCurrentIndex(0);
+    app->format_tree->setCurrentItem(
+        app->format_tree->topLevelItem(app->format_tree->topLevelItemCount() - 1));
+    statuses.clear();
+    download();
+    EXPECT_EQ(statuses.last(), u"Complete");
+    EXPECT_FALSE(statuses.contains(u"Embedding subtitles…")) << statuses_text().toStdString();
+    EXPECT_EQ(log().count(u"[Subtitles] fr subtitles saved as " + srt), 2) << log().toStdString();
+    EXPECT_EQ(tracks(file(u"Plain clip 日本語.m4a"_s)),
+              (QStringList{u"audio:aac:und"_s, u"cover:mjpeg:"_s}));
 }
 
 // Subtitles whose address answers 404, and subtitles that no conversion takes: the video is
@@ -213,4 +227,29 @@ TEST_F(SubtitleFlow, AListsVideosGetThePreferredLanguageWhereTheyOfferIt) {
     EXPECT_TRUE(log().contains(u"[Subtitles] List clip 2 日本語: the video offers no ja "
                                u"subtitles; saved without them\n"))
         << log().toStdString();
+}
+
+// Runs once, with Debian's engine: what it checks happens after the engine's runs.
+class SubtitleEmbedding : public SubtitleFlow {};
+
+// ffmpeg fails to add the track: the video stays as the engine saved it, the .srt stays beside
+// it, and the log and the status say so. Only ffmpeg's run that embeds fails; the engine's own
+// runs of it go on to the real one.
+TEST_F(SubtitleEmbedding, SubtitlesThatCannotBeEmbeddedStayBesideTheVideo) {
+    start({{"subtitle_language", "ja"}});
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    ASSERT_FALSE(ffmpeg.isEmpty());
+    ASSERT_TRUE(write_fake_tool(dir.path(), QStringLiteral("ffmpeg"),
+                                "case \"$*\" in *mov_text*) echo 'Invalid argument' >&2; exit 1;; "
+                                "esac\nexec '" +
+                                    ffmpeg.toUtf8() + "' \"$@\""));
+    analyse(u"/watch/subs"_s);
+    ASSERT_EQ(app->subtitle_combo->currentText(), u"Japanese (ja)");
+    download();
+    EXPECT_EQ(statuses.last(), u"Complete, without subtitles (Japanese (ja)): Invalid argument");
+    EXPECT_TRUE(log().contains(u"[Subtitles] ja subtitles are missing: Invalid argument (the file "
+                               u"Plain clip 日本語.ja.srt is kept beside the video)\n"))
+        << log().toStdString();
+    EXPECT_EQ(files(), (QStringList{u"Plain clip 日本語.ja.srt"_s, VIDEO}));
+    EXPECT_TRUE(tracks(file(VIDEO)).contains(u"video:vp9:und"));
 }
