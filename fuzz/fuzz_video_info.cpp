@@ -2,7 +2,7 @@
 // ranked into the format catalogue, followed by the audio rows, and turned into the rows of the
 // list; and, with the name
 // line the engine prints before it, the file name the overwrite question asks about; or, for a
-// list, its videos with their file names.
+// list, its videos with their file names; and the subtitle languages it offers.
 
 #include <set>
 #include <stdexcept>
@@ -13,6 +13,7 @@
 #include "analysis/format_catalogue.h"
 #include "analysis/format_rows.h"
 #include "analysis/playlist_listing.h"
+#include "analysis/subtitle_offers.h"
 #include "download/file_name.h"
 #include "engine/line_splitter.h"
 #include "fuzz_check.h"
@@ -161,6 +162,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::runtime_error&) {
         // A file size that is no whole number: the analysis reports it as its error.
     }
+    // A language offered is handed to the engine: nothing in it may read as an option or more.
+    for (const Language language : {Language::en, Language::ja})
+        for (const SubtitleOffer& offer : subtitle_offers(document, language)) {
+            fuzz_check(is_plain_language_code(offer.code) && !offer.code.startsWith(u'-') &&
+                           !offer.code.contains(u',') && offer.code != u"all",
+                       "only plain language codes are offered");
+            fuzz_check(language_display_name(offer.code, language).contains(offer.code),
+                       "a language's name shows its code");
+        }
     const auto duration = document.find("duration");
     duration_text(duration == document.end() ? nullptr : &*duration);
     if (const auto title = document.find("title"); title != document.end())
