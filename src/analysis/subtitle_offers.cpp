@@ -4,7 +4,6 @@
 
 #include <QCollator>
 #include <QLocale>
-#include <QRegularExpression>
 
 #include "persistence/json_document.h"
 
@@ -71,11 +70,21 @@ void add_offers(const nlohmann::ordered_json& document, const char* member, bool
 
 } // namespace
 
+// Read without QRegularExpression, which runs on the analysis worker: under Wine the JIT stack
+// it keeps for that thread crashes the app when the thread ends.
 bool is_plain_language_code(const QString& code) {
-    static const QRegularExpression PLAIN(
-        QStringLiteral("\\A[A-Za-z]{2,8}(?:-[A-Za-z0-9]{1,8})*\\z"));
-    return code.size() <= 35 && PLAIN.match(code).hasMatch() &&
-           code.compare(u"all", Qt::CaseInsensitive) != 0;
+    if (code.size() > 35 || code.compare(u"all", Qt::CaseInsensitive) == 0)
+        return false;
+    const auto letter = [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    };
+    const QStringList parts = code.split(u'-');
+    return std::ranges::all_of(parts, [&](const QString& part) {
+        const bool first = &part == &parts.front();
+        return part.size() >= (first ? 2 : 1) && part.size() <= 8 &&
+               std::ranges::all_of(
+                   part, [&](QChar c) { return letter(c) || (!first && c >= u'0' && c <= u'9'); });
+    });
 }
 
 std::vector<SubtitleOffer> subtitle_offers(const nlohmann::ordered_json& document,

@@ -214,13 +214,14 @@ void DownloadSession::_on_done(const RowDoneMessage& done) {
 // A single video's status tells of subtitles that it went without; a list's account tells
 // only of its videos, the log of each one's subtitles.
 void DownloadSession::_tell_subtitles(const DownloadRow& row, const SubtitleReport& report) {
-    const QString line = subtitle_log_line(report, row.group == 0 ? QString() : row.title);
+    const Language language = setup_.lang.load();
+    const QString line =
+        subtitle_log_line(report, language, row.group == 0 ? QString() : row.title);
     if (line.isEmpty())
         return;
     emit log(line);
     if (row.group != 0)
         return;
-    const Language language = setup_.lang.load();
     const QString name = language_display_name(report.language, language);
     if (report.result == SubtitleReport::Result::missing)
         emit status(translate(language, QStringLiteral("done_subtitles_missing"))

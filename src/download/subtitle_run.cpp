@@ -1,19 +1,32 @@
 #include "download/subtitle_run.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStringList>
 
 #include "download/download_command.h"
 #include "download/download_run.h"
 #include "engine/child_process.h"
+#include "i18n/text_pair.h"
 
 namespace {
+
+constexpr TextPair EMBEDDED{"%1%2の字幕を動画に埋め込みました",
+                            "%1%2 subtitles embedded in the video"};
+constexpr TextPair SAVED{"%1%2の字幕を%3として保存しました", "%1%2 subtitles saved as %3"};
+constexpr TextPair NOT_OFFERED{"%1この動画には%2の字幕がないため、字幕なしで保存しました",
+                               "%1the video offers no %2 subtitles; saved without them"};
+constexpr TextPair MISSING{"%1%2の字幕を保存できませんでした：%3",
+                           "%1%2 subtitles are missing: %3"};
+constexpr TextPair KEPT{"（字幕ファイル%1は動画の横に残してあります）",
+                        " (the file %1 is kept beside the video)"};
 
 // Both engine releases say so, in one wording or the other.
 bool says_none_offered(const QString& line) {
@@ -25,6 +38,27 @@ QString last_error_line(const ChildExit& exit) {
     const QStringList lines =
         QString::fromUtf8(exit.standard_error).split(u'\n', Qt::SkipEmptyParts);
     return lines.isEmpty() ? QString() : lines.back().trimmed();
+}
+
+// "[site] id: ", then what the engine puts before the words of a failed fetch or conversion.
+QString without_engine_prefixes(QString text) {
+    if (text.startsWith(u'[')) {
+        const qsizetype bracket = text.indexOf(QStringLiteral("] "));
+        const qsizetype colon = bracket < 0 ? -1 : text.indexOf(QStringLiteral(": "), bracket + 2);
+        if (colon >= 0)
+            text.remove(0, colon + 2);
+    }
+    const QLatin1String fetch("Unable to download video subtitles for '");
+    if (text.startsWith(fetch)) {
+        const qsizetype end = text.indexOf(QStringLiteral("': "), fetch.size());
+        if (end >= 0)
+            text.remove(0, end + 3);
+    }
+    for (const QLatin1String step :
+         {QLatin1String("Preprocessing: "), QLatin1String("Postprocessing: ")})
+        if (text.startsWith(step))
+            text.remove(0, step.size());
+    return text;
 }
 
 struct EmbedOutcome {
@@ -60,24 +94,28 @@ EmbedOutcome embed(const SubtitleStep& step, const QString& subtitles, DownloadP
         QFile::remove(output);
         return {false, QString::fromUtf8(failure.what())};
     }
-    // Windows moves no file over another: the video gives way first.
-    if (!QFile::remove(video.filePath()) || !QFile::rename(output, video.filePath()))
+    // One step replaces the video (MoveFileEx on Windows), so that no failure leaves it gone.
+    std::error_code failed;
+    std::filesystem::rename(QFileInfo(output).filesystemFilePath(), video.filesystemFilePath(),
+                            failed);
+    if (failed) {
+        QFile::remove(output);
         return {false, QStringLiteral("the video could not be replaced")};
+    }
     return {true, {}};
 }
 
 } // namespace
 
+// Read without QRegularExpression, which runs on the download worker: under Wine the JIT
+// stack it keeps for that thread crashes the app when the thread ends.
 QString subtitle_failure_reason(const QStringList& lines) {
-    static const QRegularExpression PREFIXES(QStringLiteral(
-        "^(?:ERROR|WARNING): (?:\\[[^\\]]+\\] [^:]+: )?(?:Unable to download video subtitles "
-        "for '[^']*': |(?:Pre|Post)processing: )?"));
-    for (const char* kind : {"ERROR: ", "WARNING: "}) {
+    for (const QLatin1String kind : {QLatin1String("ERROR: "), QLatin1String("WARNING: ")}) {
         const auto last = std::find_if(lines.crbegin(), lines.crend(), [kind](const QString& line) {
-            return line.startsWith(QLatin1String(kind));
+            return line.startsWith(kind);
         });
         if (last != lines.crend())
-            return QString(*last).remove(PREFIXES).trimmed();
+            return without_engine_prefixes(last->mid(kind.size())).trimmed();
     }
     return {};
 }
@@ -136,27 +174,28 @@ SubtitleReport save_subtitles(const SubtitleStep& step, DownloadProcessSlot& pro
     return report;
 }
 
-QString subtitle_log_line(const SubtitleReport& report, const QString& title) {
+QString subtitle_log_line(const SubtitleReport& report, Language language, const QString& title) {
     const QString video = title.isEmpty() ? QString() : title + QStringLiteral(": ");
+    // One pass of arg(), so that a title or a reason holding "%2" stays as it is.
+    const auto line = [&](TextPair text,
+                          const std::optional<QString>& third = std::nullopt) -> QString {
+        const QString words = in_language(language, text);
+        return QStringLiteral("[Subtitles] ") + (third ? words.arg(video, report.language, *third)
+                                                       : words.arg(video, report.language));
+    };
     switch (report.result) {
     case SubtitleReport::Result::none:
         break;
     case SubtitleReport::Result::embedded:
-        return QStringLiteral("[Subtitles] %1%2 subtitles embedded in the video")
-            .arg(video, report.language);
+        return line(EMBEDDED);
     case SubtitleReport::Result::saved:
-        return QStringLiteral("[Subtitles] %1%2 subtitles saved as %3")
-            .arg(video, report.language, report.file_name);
+        return line(SAVED, report.file_name);
     case SubtitleReport::Result::not_offered:
-        return QStringLiteral("[Subtitles] %1the video offers no %2 subtitles; saved without them")
-            .arg(video, report.language);
+        return line(NOT_OFFERED);
     case SubtitleReport::Result::missing:
-        return QStringLiteral("[Subtitles] %1%2 subtitles are missing: %3%4")
-            .arg(video, report.language, report.reason,
-                 report.file_name.isEmpty()
-                     ? QString()
-                     : QStringLiteral(" (the file %1 is kept beside the video)")
-                           .arg(report.file_name));
+        return line(MISSING, report.reason) +
+               (report.file_name.isEmpty() ? QString()
+                                           : in_language(language, KEPT).arg(report.file_name));
     }
     return {};
 }

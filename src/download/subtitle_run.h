@@ -7,6 +7,7 @@
 
 #include "download/download_row.h"
 #include "engine/engine_copy.h"
+#include "i18n/language.h"
 
 class DownloadProcessSlot;
 
@@ -51,6 +52,7 @@ SubtitleReport save_subtitles(const SubtitleStep& step, DownloadProcessSlot& pro
                               const std::function<void(const QString&)>& on_line,
                               const std::function<void(const QString&)>& on_phase);
 
-// The log's line for a row's subtitles, `title` naming the video in a list's rows (empty for a
-// single video); empty when there is nothing to tell.
-QString subtitle_log_line(const SubtitleReport& report, const QString& title = {});
+// The log's line for a row's subtitles in `language`, `title` naming the video in a list's rows
+// (empty for a single video); empty when there is nothing to tell.
+QString subtitle_log_line(const SubtitleReport& report, Language language,
+                          const QString& title = {});

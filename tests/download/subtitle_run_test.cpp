@@ -50,7 +50,12 @@ TEST(SubtitleRun, TheLogTellsHowEachVideosSubtitlesEnded) {
          "the video)"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(subtitle_log_line(c.report, QString::fromUtf8(c.title)),
+        EXPECT_EQ(subtitle_log_line(c.report, Language::en, QString::fromUtf8(c.title)),
                   QString::fromUtf8(c.line))
             << c.line;
+    // In Japanese too; a title or reason that looks like a placeholder is kept as it is.
+    EXPECT_EQ(subtitle_log_line({R::missing, "en", "HTTP %1 Error", "D.en.srt"}, Language::ja,
+                                QStringLiteral("100%2 clip")),
+              QString::fromUtf8("[Subtitles] 100%2 clip: enの字幕を保存できませんでした：HTTP %1 "
+                                "Error（字幕ファイルD.en.srtは動画の横に残してあります）"));
 }
