@@ -62,7 +62,7 @@ App::App(const AppSetup& setup, QWidget* parent)
     _build_ui();
     _connect_downloads();
     if (!downloads->set_aside().isEmpty())
-        _log(set_aside_log_line(downloads->set_aside()));
+        _log(set_aside_log_line(downloads->set_aside(), lang.load()));
     _restore_window_state();
     placement_tracked_ = true;
     url_var.observe([this](const QString&) { _on_url_changed(); });

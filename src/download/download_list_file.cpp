@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include "analysis/subtitle_offers.h"
+#include "i18n/text_pair.h"
 #include "persistence/file_io.h"
 #include "persistence/json_document.h"
 
@@ -20,6 +21,10 @@ using nlohmann::ordered_json;
 namespace {
 
 constexpr int FORMAT_VERSION = 1;
+
+constexpr TextPair SET_ASIDE{
+    "ダウンロード一覧のファイルが壊れていたため、%1として退避し、空の一覧から始めます。",
+    "The list file was damaged; it was set aside as %1 and the list starts empty."};
 
 // `text` as a JSON string: the quote, the backslash and the control characters escaped as the
 // library escapes them, everything else as UTF-8.
@@ -264,8 +269,6 @@ LoadedDownloadList load_download_list(const QString& path, const QDateTime& now)
     return {{}, name};
 }
 
-QString set_aside_log_line(const QString& name) {
-    return QStringLiteral("[Download list] The list file was damaged; it was set aside as %1 "
-                          "and the list starts empty.")
-        .arg(name);
+QString set_aside_log_line(const QString& name, Language language) {
+    return QStringLiteral("[Download list] ") + in_language(language, SET_ASIDE).arg(name);
 }

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "download/download_row.h"
+#include "i18n/language.h"
 
 // The download list's file, beside the settings.
 inline constexpr char DOWNLOAD_LIST_FILE_NAME[] = "downloads.json";
@@ -31,5 +32,5 @@ struct LoadedDownloadList {
 // "downloads.damaged-<now>.json" in its folder, and the list is empty.
 LoadedDownloadList load_download_list(const QString& path, const QDateTime& now);
 
-// The log line that says a damaged list file was set aside under `name`.
-QString set_aside_log_line(const QString& name);
+// The log line, in `language`, that says a damaged list file was set aside under `name`.
+QString set_aside_log_line(const QString& name, Language language);

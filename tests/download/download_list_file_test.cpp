@@ -168,9 +168,12 @@ TEST(DownloadListFile, ADamagedFileIsSetAsideAndTheSettingsAreLeftAlone) {
         EXPECT_EQ(read_file(dir.filePath(expected)), "{\"version\": 1, \"rows\": [");
     }
     EXPECT_EQ(read_file(dir.filePath(u"settings.json"_s)), "{\"language\": \"ja\"}");
-    EXPECT_EQ(set_aside_log_line(u"downloads.damaged-20261215-123005.json"_s),
+    EXPECT_EQ(set_aside_log_line(u"downloads.damaged-20261215-123005.json"_s, Language::en),
               u"[Download list] The list file was damaged; it was set aside as "
               u"downloads.damaged-20261215-123005.json and the list starts empty.");
+    EXPECT_EQ(set_aside_log_line(u"downloads.damaged-20261215-123005.json"_s, Language::ja),
+              u"[Download list] ダウンロード一覧のファイルが壊れていたため、"
+              u"downloads.damaged-20261215-123005.jsonとして退避し、空の一覧から始めます。");
 
     const DownloadRow kept = row(u"A"_s, RowState::failed);
     write_file(path, download_list_document({kept}));

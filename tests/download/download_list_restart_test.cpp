@@ -57,6 +57,7 @@ TEST(DownloadListRestart, ADamagedListIsSetAsideAndTheSettingsStay) {
         QDir(dir.path()).entryList({u"downloads.damaged-*.json"_s}, QDir::Files);
     ASSERT_EQ(set_aside.size(), 1);
     EXPECT_EQ(read_file(dir.file(set_aside.front())), "{\"version\": 1, \"rows\": [{\"id\": ");
-    EXPECT_EQ(app->log->toPlainText(), set_aside_log_line(set_aside.front()) + u'\n');
+    EXPECT_EQ(app->log->toPlainText(),
+              set_aside_log_line(set_aside.front(), app->lang.load()) + u'\n');
     EXPECT_EQ(read_file(dir.file(u"settings.json"_s)), "{\"cookie_browser\": \"Edge\"}");
 }
