@@ -52,7 +52,10 @@ App::App(const AppSetup& setup, QWidget* parent)
     // The rows of the last run come back as they were; they start with the start-up tasks.
     downloads = new DownloadSession(
         {q, engine_copy, [this] { return _common_ytdlp_args(); }, lang,
-         QDir(paths.config_dir).filePath(QString::fromLatin1(DOWNLOAD_LIST_FILE_NAME))},
+         QDir(paths.config_dir).filePath(QString::fromLatin1(DOWNLOAD_LIST_FILE_NAME)),
+         [this](const QString& details) {
+             return _friendly_error(details);
+         }},
         this);
     app_cfg = _load_app_config();
     _load_settings();

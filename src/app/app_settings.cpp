@@ -20,7 +20,8 @@ void App::_load_settings() {
         dest_var.get(),       thumb_var.get(),        cookie_var.get(),
         lang.load(),          saved_window_state,     saved_window_geometry,
         last_normal_geometry, skipped_update_version, update_later_version,
-        update_later_date,    playlist_quality,       downloads->scheduler().limit()};
+        update_later_date,    playlist_quality,       downloads->scheduler().limit(),
+        network_options};
     apply_settings_document(*bytes, fields);
     dest_var.set(fields.destination);
     thumb_var.set(fields.embed_thumbnail);
@@ -34,6 +35,7 @@ void App::_load_settings() {
     update_later_date = fields.update_later_date;
     playlist_quality = fields.playlist_quality;
     downloads->set_limit(fields.parallel_downloads);
+    network_options = fields.network;
 }
 
 // A failed save stays silent: the fields in memory are written again at the next save.
@@ -52,8 +54,11 @@ void App::_save_settings() {
         dest_var.get(),       thumb_var.get(),        cookie_var.get(),
         lang.load(),          saved_window_state,     saved_window_geometry,
         last_normal_geometry, skipped_update_version, update_later_version,
-        update_later_date,    playlist_quality,       downloads->scheduler().limit()};
+        update_later_date,    playlist_quality,       downloads->scheduler().limit(),
+        network_options};
     // The user's configuration folder of the installed layout is made at the first save.
     QDir().mkpath(paths.config_dir);
-    replace_file(paths.config_path, settings_document(fields, state, geometry));
+    // A proxy password makes the file its owner's alone (see protect_secret).
+    replace_file(paths.config_path, settings_document(fields, state, geometry),
+                 !network_options.proxy_password.isEmpty());
 }

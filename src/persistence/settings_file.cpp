@@ -3,6 +3,7 @@
 #include "persistence/counts_as_set.h"
 #include "persistence/json_document.h"
 #include "persistence/window_geometry.h"
+#include "platform/secret_protection.h"
 
 using nlohmann::ordered_json;
 
@@ -14,6 +15,34 @@ constexpr char NO_COOKIES_JA[] = "使用しない";
 QString set_text_or_empty(const ordered_json& object, const char* name) {
     const ordered_json* value = set_member(object, name);
     return value ? json_text(*value) : QString();
+}
+
+// Each network member by its own rule, as the Options window would have let it through: a
+// value it would refuse leaves the member as it was.
+void apply_network_members(const ordered_json& object, NetworkOptions& network) {
+    if (const auto proxy = object.find("proxy"); proxy != object.end() && proxy->is_string()) {
+        const QString text = json_text(*proxy);
+        if (text.trimmed().isEmpty()) {
+            network.proxy.clear();
+            network.proxy_password.clear();
+        } else if (const std::optional<ProxyAddress> address = parse_proxy_address(text)) {
+            network.proxy = proxy_url(*address, false);
+            network.proxy_password = address->password;
+            const auto password = object.find("proxy_password");
+            if (!address->user.isEmpty() && network.proxy_password.isEmpty() &&
+                password != object.end() && password->is_string())
+                network.proxy_password = unprotect_secret(json_text(*password)).value_or(QString());
+        }
+    }
+    if (const auto limit = object.find("speed_limit"); limit != object.end() && limit->is_string())
+        if (const std::optional<QString> stored = read_speed_limit(json_text(*limit)))
+            network.speed_limit = *stored;
+    if (const auto connections = object.find("parallel_connections");
+        connections != object.end() && connections->is_number_integer()) {
+        const auto count = connections->get<long long>();
+        if (count >= MIN_PARALLEL_CONNECTIONS && count <= MAX_PARALLEL_CONNECTIONS)
+            network.parallel_connections = static_cast<int>(count);
+    }
 }
 
 } // namespace
@@ -77,6 +106,8 @@ void apply_settings_document(const QByteArray& bytes, SettingsFields& fields) {
         if (count >= 1 && count <= 4)
             fields.parallel_downloads = static_cast<int>(count);
     }
+
+    apply_network_members(object, fields.network);
 }
 
 QByteArray settings_document(const SettingsFields& fields, const QString& window_state,
@@ -93,6 +124,10 @@ QByteArray settings_document(const SettingsFields& fields, const QString& window
         {"update_later_date", to_utf8(fields.update_later_date)},
         {"playlist_quality", to_utf8(quality_word(fields.playlist_quality))},
         {"parallel_downloads", fields.parallel_downloads},
+        {"proxy", to_utf8(fields.network.proxy)},
+        {"proxy_password", to_utf8(protect_secret(fields.network.proxy_password))},
+        {"speed_limit", to_utf8(fields.network.speed_limit)},
+        {"parallel_connections", fields.network.parallel_connections},
     };
     QByteArray text = QByteArray::fromStdString(
         document.dump(2, ' ', false, ordered_json::error_handler_t::replace));

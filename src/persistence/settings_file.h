@@ -5,6 +5,7 @@
 
 #include "download/list_quality.h"
 #include "i18n/language.h"
+#include "options/network_options.h"
 
 // The values settings.json carries, as App holds them.
 struct SettingsFields {
@@ -21,6 +22,8 @@ struct SettingsFields {
     ListQuality playlist_quality = ListQuality::best;
     // How many downloads of the list run at once, 1 to 4.
     int parallel_downloads = 1;
+    // The proxy, the speed limit and the connections for pieces, from the Options window.
+    NetworkOptions network{};
 
     bool operator==(const SettingsFields&) const = default;
 };
@@ -29,9 +32,10 @@ struct SettingsFields {
 // that is not a JSON object, or not readable at all, changes nothing.
 void apply_settings_document(const QByteArray& bytes, SettingsFields& fields);
 
-// The nine members in their fixed order, then the quality choice for lists and how many
-// downloads run at once, with the
-// state and geometry chosen at this save: two-space indentation, non-ASCII written as
-// itself, the platform's line breaks and none after the closing brace.
+// The nine members in their fixed order, then the quality choice for lists, how many
+// downloads run at once and the network options (the proxy's password in the platform's
+// protected form, see protect_secret), with the state and geometry chosen at this save:
+// two-space indentation, non-ASCII written as itself, the platform's line breaks and none
+// after the closing brace.
 QByteArray settings_document(const SettingsFields& fields, const QString& window_state,
                              const QString& window_geometry);
