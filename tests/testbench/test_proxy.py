@@ -14,10 +14,10 @@ import http.client
 import http.server
 import select
 import socket
-import sys
 import threading
-import os
 import urllib.parse
+
+from media_server import Server, exit_when_stdin_closes
 
 HOP_BY_HOP = {"connection", "keep-alive", "proxy-authenticate", "proxy-authorization", "te",
               "trailers", "transfer-encoding", "upgrade", "proxy-connection"}
@@ -117,16 +117,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def do_HEAD(self):
         self.forward(send_body=False)
-
-
-class Server(http.server.ThreadingHTTPServer):
-    daemon_threads = True
-
-
-def exit_when_stdin_closes():
-    while sys.stdin.buffer.read(4096):
-        pass
-    os._exit(0)
 
 
 def main():

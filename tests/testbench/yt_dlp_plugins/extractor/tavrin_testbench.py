@@ -33,6 +33,8 @@ Ids:
   marks                       as ok, with a title holding every character Windows refuses in
                               file names, a time of day and a trailing question mark
   audio, opus                 pages with sound alone (above), titles that file-name rules keep
+  hls                         one format, "hls": H.264 video only as HLS in a hundred pieces
+                              (the server's /hls/index.m3u8), titled as plain
   item<k>                     as ok, titled "List clip <k> 日本語", which file-name rules keep
   slowitem<k>                 as item<k>, with the media of slow
   goneitem<k>                 fails as unavailable does
@@ -59,7 +61,7 @@ UPLOADER = "Tavrin Tester"
 CHANNEL = "Tavrin Test Channel"
 AUDIO_TITLE = "Plain song 日本語"
 OPUS_TITLE = "Plain opus song 日本語"
-TITLES = {"plain": PLAIN_TITLE, "marks": MARKS_TITLE, "audio": AUDIO_TITLE, "opus": OPUS_TITLE}
+TITLES = {"plain": PLAIN_TITLE, "hls": PLAIN_TITLE, "marks": MARKS_TITLE, "audio": AUDIO_TITLE, "opus": OPUS_TITLE}
 LIST_ITEM = re.compile(r"(?P<kind>slow|gone)?item(?P<number>\d+)")
 LIST_ITEM_TITLE = "List clip {} 日本語"
 LIST_TITLE = "Test list of {} 日本語"
@@ -98,6 +100,7 @@ VIDEO_FORMATS = (
     ("242", "vp9-240.webm", True),
 )
 AUDIO_FORMAT = ("140", "aac.m4a")
+VIDEO_SIZES_144 = (256, 144)
 OPUS_FORMAT = ("251", "opus.webm")
 PODCAST_FORMAT = ("main", "podcast.mp3")
 
@@ -171,7 +174,12 @@ class TavrinTestbenchIE(InfoExtractor):
         media_base = f"{base}/slow/media" if slow else f"{base}/media"
 
         formats = []
-        if video_id == "opus":
+        if video_id == "hls":
+            formats.append({"format_id": "hls", "url": f"{base}/hls/index.m3u8", "ext": "mp4",
+                            "protocol": "m3u8_native", "vcodec": files["h264-144.mp4"]["codec"],
+                            "acodec": "none", "width": VIDEO_SIZES_144[0],
+                            "height": VIDEO_SIZES_144[1], "fps": manifest["fps"]})
+        elif video_id == "opus":
             formats.append(self._audio_format(files, media_base, *OPUS_FORMAT, "webm"))
         elif video_id == "audio":
             formats.append(self._audio_format(files, media_base, *AUDIO_FORMAT, "m4a"))
