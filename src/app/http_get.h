@@ -38,7 +38,7 @@ struct HttpRequest {
     // Limit for the whole transfer, however steadily data arrives. None: no limit.
     std::optional<std::chrono::milliseconds> total_timeout;
     // The proxy every connection goes through. None: none, whatever the system's settings.
-    std::optional<QNetworkProxy> proxy;
+    std::optional<QNetworkProxy> proxy{};
 };
 
 // An HTTP or HTTPS GET that follows redirects and verifies certificates, for

@@ -27,7 +27,7 @@ struct DownloadSessionSetup {
     // The list file, read back here and written after every change.
     QString list_path;
     // The explanation of a failed run's engine output, in the choices current when it ends.
-    std::function<QString(const QString&)> explain_failure;
+    std::function<QString(const QString&)> explain_failure{};
 };
 
 // The downloads: the list, what runs it, and its file. A row's engine runs on a worker that

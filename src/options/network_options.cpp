@@ -69,17 +69,6 @@ QString proxy_url(const ProxyAddress& address, bool with_password) {
     return url + address.host + u':' + QString::number(address.port);
 }
 
-QString shown_proxy(const NetworkOptions& options) {
-    std::optional<ProxyAddress> address = parse_proxy_address(options.proxy);
-    if (!address)
-        return {};
-    QString url = proxy_url(*address, false);
-    if (!address->user.isEmpty() && !options.proxy_password.isEmpty())
-        url.replace(encoded(address->user) + u'@',
-                    encoded(address->user) + u':' + PASSWORD_MASK + u'@');
-    return url;
-}
-
 QString proxy_host_port(const NetworkOptions& options) {
     const std::optional<ProxyAddress> address = parse_proxy_address(options.proxy);
     return address ? address->host + u':' + QString::number(address->port) : QString();
@@ -97,13 +86,6 @@ std::optional<QString> read_speed_limit(const QString& text) {
     if (!match.hasMatch() || match.captured(1).toDouble() <= 0)
         return std::nullopt;
     return match.captured(1) + match.captured(2).toUpper();
-}
-
-qint64 speed_limit_bytes(const QString& stored) {
-    if (stored.isEmpty())
-        return 0;
-    const double unit = stored.endsWith(u'M') ? 1024.0 * 1024.0 : 1024.0;
-    return static_cast<qint64>(stored.chopped(1).toDouble() * unit);
 }
 
 OptionsCheck check_network_options(const QString& proxy, const QString& password,

@@ -46,10 +46,6 @@ std::optional<ProxyAddress> parse_proxy_address(const QString& text);
 // when `with_password`.
 QString proxy_url(const ProxyAddress& address, bool with_password);
 
-// The proxy as the app shows it: the password, when there is one, as PASSWORD_MASK. Empty for
-// no proxy.
-QString shown_proxy(const NetworkOptions& options);
-
 // "host:port" of the proxy, which explanations name; empty for no proxy.
 QString proxy_host_port(const NetworkOptions& options);
 
@@ -57,10 +53,6 @@ QString proxy_host_port(const NetworkOptions& options);
 // followed by K or M, "/s" allowed after it. Answers the stored form ("" or "1.5M"), or
 // nothing for a text of another form.
 std::optional<QString> read_speed_limit(const QString& text);
-
-// Bytes per second of a stored limit, K and M counted in 1024s as the engine counts them; 0
-// for none.
-qint64 speed_limit_bytes(const QString& stored);
 
 // The outcome of checking what the Options window holds: the options, or the message that
 // tells what is wrong.

@@ -53,7 +53,7 @@ struct ReleaseCheck {
     bool manual = false;
     UpdateChoices choices;
     // The proxy the question goes through, when one is set.
-    std::optional<QNetworkProxy> proxy;
+    std::optional<QNetworkProxy> proxy{};
 };
 
 // One whole check, for a worker thread: asks the server, then words the one message to

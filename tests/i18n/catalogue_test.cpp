@@ -4,12 +4,12 @@
 #include "support/qt_printers.h"
 
 // The forty-six texts of the window, three for saving the sound alone, sixteen for lists,
-// seventeen for the download list and eleven for the Options window.
-TEST(Catalogue, BothTablesHoldTheSameNinetyThreeKeys) {
+// seventeen for the download list and ten for the Options window.
+TEST(Catalogue, BothTablesHoldTheSameNinetyTwoKeys) {
     const auto& ja = I18N().value(QStringLiteral("ja"));
     const auto& en = I18N().value(QStringLiteral("en"));
-    EXPECT_EQ(ja.size(), 93);
-    EXPECT_EQ(en.size(), 93);
+    EXPECT_EQ(ja.size(), 92);
+    EXPECT_EQ(en.size(), 92);
     for (auto it = ja.cbegin(); it != ja.cend(); ++it)
         EXPECT_TRUE(en.contains(it.key())) << it.key().toStdString();
 }

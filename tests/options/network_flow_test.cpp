@@ -26,7 +26,7 @@ const QString PASSWORD = u"Pr0xy:Pass@word/1"_s;
 const QString USER = u"tester"_s;
 // The sound alone of a video page, of a size the server's manifest gives, under a limit that
 // makes its download take a couple of seconds.
-constexpr qint64 LIMIT_BYTES_PER_SECOND = 16 * 1024;
+constexpr qint64 LIMIT_BYTES_PER_SECOND = qint64{16} * 1024;
 
 qint64 media_size(const MediaServer& server, const char* name) {
     const ToolRun run =

@@ -15,7 +15,8 @@ const QString MALFORMED_EN =
 } // namespace
 
 // What the Options window's proxy field takes, and what it keeps of it: the address without
-// its password, which is held apart; empty for no proxy.
+// its password, which is held apart; empty for no proxy. Anything else is refused with the
+// message, whatever it would have made of the engine's command line.
 TEST(NetworkOptions, ProxyAddressesAreCheckedForTheirForm) {
     struct Case {
         const char* typed;
@@ -23,40 +24,37 @@ TEST(NetworkOptions, ProxyAddressesAreCheckedForTheirForm) {
         bool accepted;
         const char* kept;
         const char* password;
-        const char* shown;
     };
     const Case cases[] = {
-        {"", "", true, "", "", ""},
-        {"   ", "x", true, "", "", ""},
-        {"http://127.0.0.1:8080", "", true, "http://127.0.0.1:8080", "", "http://127.0.0.1:8080"},
-        {" HTTPS://Proxy.Example.com:3128/ ", "", true, "https://Proxy.Example.com:3128", "",
-         "https://Proxy.Example.com:3128"},
-        {"socks5://[::1]:1080", "", true, "socks5://[::1]:1080", "", "socks5://[::1]:1080"},
-        {"http://user:pa%3Ass@h:1", "", true, "http://user@h:1", "pa:ss", "http://user:•••@h:1"},
+        {"", "", true, "", ""},
+        {"   ", "x", true, "", ""},
+        {"http://127.0.0.1:8080", "", true, "http://127.0.0.1:8080", ""},
+        {" HTTPS://Proxy.Example.com:3128/ ", "", true, "https://Proxy.Example.com:3128", ""},
+        {"socks5://[::1]:1080", "", true, "socks5://[::1]:1080", ""},
+        {"http://user:pa%3Ass@h:1", "", true, "http://user@h:1", "pa:ss"},
         // The last "@" ends the user part, so an unencoded one stays in the password.
-        {"http://user:p@ss@h:1", "", true, "http://user@h:1", "p@ss", "http://user:•••@h:1"},
+        {"http://user:p@ss@h:1", "", true, "http://user@h:1", "p@ss"},
         // The address's own password wins over the password field.
-        {"http://user:a@h:1", "b", true, "http://user@h:1", "a", "http://user:•••@h:1"},
-        {"http://user@h:1", "b", true, "http://user@h:1", "b", "http://user:•••@h:1"},
-        {"http://user@h:1", "", true, "http://user@h:1", "", "http://user@h:1"},
-        {"http://名前@h:1", "", true, "http://%E5%90%8D%E5%89%8D@h:1", "",
-         "http://%E5%90%8D%E5%89%8D@h:1"},
+        {"http://user:a@h:1", "b", true, "http://user@h:1", "a"},
+        {"http://user@h:1", "b", true, "http://user@h:1", "b"},
+        {"http://user@h:1", "", true, "http://user@h:1", ""},
+        {"http://名前@h:1", "", true, "http://%E5%90%8D%E5%89%8D@h:1", ""},
         // Without a user, a password has no place.
-        {"http://h:1", "b", true, "http://h:1", "", "http://h:1"},
-        {"http://:pw@h:1", "", false, "", "", ""},
-        {"127.0.0.1:8080", "", false, "", "", ""},
-        {"ftp://h:21", "", false, "", "", ""},
-        {"socks4://h:1080", "", false, "", "", ""},
-        {"http://h", "", false, "", "", ""},
-        {"http://h:0", "", false, "", "", ""},
-        {"http://h:65536", "", false, "", "", ""},
-        {"http://h:80/path", "", false, "", "", ""},
-        {"http://h:80?q", "", false, "", "", ""},
-        {"http://h h:80", "", false, "", "", ""},
-        {"http://-h:80", "", false, "", "", ""},
-        {"http://h:8o", "", false, "", "", ""},
-        {"http://h:80; rm -rf /", "", false, "", "", ""},
-        {"--exec=x", "", false, "", "", ""},
+        {"http://h:1", "b", true, "http://h:1", ""},
+        {"http://:pw@h:1", "", false, "", ""},
+        {"127.0.0.1:8080", "", false, "", ""},
+        {"ftp://h:21", "", false, "", ""},
+        {"socks4://h:1080", "", false, "", ""},
+        {"http://h", "", false, "", ""},
+        {"http://h:0", "", false, "", ""},
+        {"http://h:65536", "", false, "", ""},
+        {"http://h:80/path", "", false, "", ""},
+        {"http://h:80?q", "", false, "", ""},
+        {"http://h h:80", "", false, "", ""},
+        {"http://-h:80", "", false, "", ""},
+        {"http://h:8o", "", false, "", ""},
+        {"http://h:80; rm -rf /", "", false, "", ""},
+        {"--exec=x", "", false, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -71,7 +69,6 @@ TEST(NetworkOptions, ProxyAddressesAreCheckedForTheirForm) {
         EXPECT_TRUE(check.problem.isEmpty());
         EXPECT_EQ(check.options->proxy, QString::fromUtf8(c.kept));
         EXPECT_EQ(check.options->proxy_password, QString::fromUtf8(c.password));
-        EXPECT_EQ(shown_proxy(*check.options), QString::fromUtf8(c.shown));
     }
     EXPECT_EQ(check_network_options(u"ftp://h:1"_s, {}, {}, 4, Language::ja).problem,
               u"プロキシのアドレスの形式が正しくありません。http://ホスト:ポート の形で入力して"
@@ -83,24 +80,23 @@ TEST(NetworkOptions, SpeedLimitsAreOffOrANumberWithKOrM) {
     struct Case {
         const char* typed;
         std::optional<const char*> stored;
-        qint64 bytes;
     };
     const Case cases[] = {
-        {"", "", 0},
-        {" off ", "", 0},
-        {"Off", "", 0},
-        {"オフ", "", 0},
-        {"500K", "500K", 500 * 1024},
-        {"500k", "500K", 500 * 1024},
-        {"2M", "2M", 2 * 1024 * 1024},
-        {"1.5 m/s", "1.5M", 1572864},
-        {"64KiB/s", "64K", 64 * 1024},
-        {"500", std::nullopt, 0},
-        {"0K", std::nullopt, 0},
-        {"-5K", std::nullopt, 0},
-        {"5G", std::nullopt, 0},
-        {"fast", std::nullopt, 0},
-        {"5K; ls", std::nullopt, 0},
+        {"", ""},
+        {" off ", ""},
+        {"Off", ""},
+        {"オフ", ""},
+        {"500K", "500K"},
+        {"500k", "500K"},
+        {"2M", "2M"},
+        {"1.5 m/s", "1.5M"},
+        {"64KiB/s", "64K"},
+        {"500", std::nullopt},
+        {"0K", std::nullopt},
+        {"-5K", std::nullopt},
+        {"5G", std::nullopt},
+        {"fast", std::nullopt},
+        {"5K; ls", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -109,7 +105,6 @@ TEST(NetworkOptions, SpeedLimitsAreOffOrANumberWithKOrM) {
         if (!stored)
             continue;
         EXPECT_EQ(*stored, QString::fromUtf8(*c.stored));
-        EXPECT_EQ(speed_limit_bytes(*stored), c.bytes);
     }
     EXPECT_EQ(check_network_options({}, {}, u"fast"_s, 4, Language::en).problem,
               u"Enter the speed limit as Off, or as a number followed by K or M per second, such "
