@@ -107,6 +107,8 @@ void OptionsWindow::accept() {
     if (!check.options) {
         problem_label->setText(check.problem);
         problem_label->show();
+        // The window grows to hold the message rather than squeeze the fields above it.
+        adjustSize();
         return;
     }
     chosen_ = *check.options;
