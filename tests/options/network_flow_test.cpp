@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTreeWidget>
 
 #include "support/box_watcher.h"
@@ -27,6 +28,8 @@ const QString USER = u"tester"_s;
 // The sound alone of a video page, of a size the server's manifest gives, under a limit that
 // makes its download take a couple of seconds.
 constexpr qint64 LIMIT_BYTES_PER_SECOND = qint64{16} * 1024;
+// Two drains of the worker queue, 100 ms apart, with room for a late one.
+constexpr qint64 DRAIN_ALLOWANCE_MS = 250;
 
 qint64 media_size(const MediaServer& server, const char* name) {
     const ToolRun run =
@@ -116,17 +119,25 @@ TEST_F(NetworkFlow, EverythingGoesThroughTheProxyWithinTheLimit) {
     ASSERT_TRUE(wait_until([&] { return proxy.requests().contains(release); }, 30000))
         << proxy.requests().join(u'\n').toStdString();
 
+    // Timed from the engine's line that opens the file, so that its start-up does not count:
+    // without the limit, what follows it takes a fraction of the bound.
     choose_audio_row();
     QElapsedTimer clock;
-    clock.start();
+    QObject::connect(app->log->document(), &QTextDocument::contentsChanged, [&] {
+        if (!clock.isValid() && log().contains(u"[download] Destination:"))
+            clock.start();
+    });
     app->download_btn->click();
     ASSERT_TRUE(finished()) << log().toStdString();
+    ASSERT_TRUE(clock.isValid()) << log().toStdString();
     const qint64 elapsed_ms = clock.elapsed();
     EXPECT_TRUE(log().endsWith(u"--- Download complete ---\n")) << log().toStdString();
     EXPECT_TRUE(QFileInfo::exists(destination.filePath(u"Plain clip 日本語.m4a"_s)));
     const qint64 size = media_size(server, "aac.m4a");
     ASSERT_GT(size, 0);
-    EXPECT_GE(elapsed_ms, size * 1000 / LIMIT_BYTES_PER_SECOND) << size << " bytes";
+    // The line and the end both reach the window at its next drain of the worker queue.
+    EXPECT_GE(elapsed_ms, size * 1000 / LIMIT_BYTES_PER_SECOND - DRAIN_ALLOWANCE_MS)
+        << size << " bytes";
 
     const QStringList requests = proxy.requests();
     for (const QString& path : {u"/manifest.json"_s, u"/thumb.jpg"_s, u"/media/aac.m4a"_s})
