@@ -25,7 +25,6 @@
 namespace {
 
 constexpr int REPETITIONS = 7;
-constexpr int COPY_TIMEOUT_MS = 600'000;
 
 struct Pair {
     std::vector<double> app, engine;

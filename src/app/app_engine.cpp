@@ -36,10 +36,11 @@ QString App::_friendly_error(const QString& text) const {
 // "-U" runs the file itself, so that the engine sees its single-file form and replaces it;
 // the copy of the file as it then is is made afterwards, also at every start. The engine's
 // version, read once "-U" is done, decides whether it is handed the JavaScript runtime. The
-// release server is asked through the proxy like every other address.
+// release server is asked through the proxy like every other address; the limit and the
+// connections for pieces have nothing to do there.
 void App::_update_ytdlp_worker() {
     start_worker([paths = paths, queue = q, engine = engine_copy, runtime = javascript_runtime,
-                  language = lang, network = network_arguments(network_options)] {
+                  language = lang, network = proxy_arguments(network_options)] {
         if (std::optional<QString> line = run_engine_self_update(
                 paths, QDateTime::currentDateTime(), ENGINE_UPDATE_TIMEOUT, network))
             queue->post({"log", *line});

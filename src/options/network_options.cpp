@@ -111,12 +111,16 @@ OptionsCheck check_network_options(const QString& proxy, const QString& password
     return {options, {}};
 }
 
+QStringList proxy_arguments(const NetworkOptions& options) {
+    std::optional<ProxyAddress> address = parse_proxy_address(options.proxy);
+    if (!address)
+        return {};
+    address->password = options.proxy_password;
+    return {QStringLiteral("--proxy"), proxy_url(*address, true)};
+}
+
 QStringList network_arguments(const NetworkOptions& options) {
-    QStringList arguments;
-    if (std::optional<ProxyAddress> address = parse_proxy_address(options.proxy)) {
-        address->password = options.proxy_password;
-        arguments << QStringLiteral("--proxy") << proxy_url(*address, true);
-    }
+    QStringList arguments = proxy_arguments(options);
     if (!options.speed_limit.isEmpty())
         arguments << QStringLiteral("--limit-rate") << options.speed_limit;
     arguments << QStringLiteral("--concurrent-fragments")

@@ -67,8 +67,12 @@ OptionsCheck check_network_options(const QString& proxy, const QString& password
                                    const QString& speed_limit, int parallel_connections,
                                    Language language);
 
-// The engine's own options for these choices, appended after the common arguments of every
-// engine run that reaches the network.
+// "--proxy" and the proxy with its password, or nothing for no proxy: what the engine's
+// self-update needs of the options.
+QStringList proxy_arguments(const NetworkOptions& options);
+
+// The engine's own options for these choices (the proxy's, the limit's and the connections'),
+// appended after the common arguments of every analysis and download.
 QStringList network_arguments(const NetworkOptions& options);
 
 // The proxy for Qt's own fetches (the thumbnail, the release check); nothing for none. Qt

@@ -116,12 +116,12 @@ TEST(EngineSelfUpdate, StampThatCannotBeWrittenMeansTheEngineNeverRuns) {
 }
 
 // The release server is asked through the proxy the user set, like every other address.
-TEST(EngineSelfUpdate, TheNetworkOptionsFollowU) {
+TEST(EngineSelfUpdate, TheProxyFollowsU) {
     ScratchAppDir dir;
     const AppPaths paths(dir.path());
     fake_engine(paths, "");
     const NetworkOptions options{QStringLiteral("http://u@h:1"), QStringLiteral("p")};
     run_engine_self_update(paths, QDateTime::currentDateTime(), ENGINE_UPDATE_TIMEOUT,
-                           network_arguments(options));
-    EXPECT_EQ(runs(paths), "-U --proxy http://u:p@h:1 --concurrent-fragments 4\n");
+                           proxy_arguments(options));
+    EXPECT_EQ(runs(paths), "-U --proxy http://u:p@h:1\n");
 }

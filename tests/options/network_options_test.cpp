@@ -123,6 +123,9 @@ TEST(NetworkOptions, TheEngineGetsItsOwnOptions) {
     EXPECT_EQ(network_arguments(options),
               (QStringList{u"--proxy"_s, u"socks5://us%20er:p%40ss%20word@h:1080"_s,
                            u"--limit-rate"_s, u"1.5M"_s, u"--concurrent-fragments"_s, u"8"_s}));
+    EXPECT_EQ(proxy_arguments(options),
+              (QStringList{u"--proxy"_s, u"socks5://us%20er:p%40ss%20word@h:1080"_s}));
+    EXPECT_EQ(proxy_arguments({}), QStringList());
     EXPECT_EQ(proxy_host_port(options), u"h:1080");
     EXPECT_EQ(proxy_host_port({}), u"");
 }
