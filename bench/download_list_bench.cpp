@@ -23,7 +23,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -311,7 +310,7 @@ int run_one_list(TimedApplication& application, int rows) {
     const std::unique_ptr<App> app = dir.make_app();
     app->show();
     app->log_tabs->setCurrentWidget(app->downloads_view);
-    app->downloads_view->limit_box()->setValue(DownloadScheduler::MAX_LIMIT);
+    app->downloads->set_limit(DownloadScheduler::MAX_LIMIT);
     // The list's address as pasted, its analysis handed over below in the engine's stead.
     app->url_var.set(QStringLiteral("https://www.example.com/playlist?list=long"));
     delete app->url_after_id;

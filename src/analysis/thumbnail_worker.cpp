@@ -47,7 +47,8 @@ std::optional<QString> image_demuxer(QByteArrayView head) {
 
 namespace {
 
-void fetch_image(const QString& image_url, const QString& image_path) {
+void fetch_image(const QString& image_url, const QString& image_path,
+                 const std::optional<QNetworkProxy>& proxy) {
     QFile image(image_path);
     if (!image.open(QIODevice::WriteOnly))
         throw std::runtime_error(image.errorString().toStdString());
@@ -56,7 +57,8 @@ void fetch_image(const QString& image_url, const QString& image_path) {
               THUMBNAIL_TIMEOUT,
               {},
               THUMBNAIL_MAX_BYTES,
-              THUMBNAIL_TOTAL_TIMEOUT},
+              THUMBNAIL_TOTAL_TIMEOUT,
+              proxy},
              &image);
 }
 
@@ -82,7 +84,8 @@ bool convert_to_png(const QString& ffmpeg, const QString& image_path, const QStr
 } // namespace
 
 std::optional<WorkerMessage> fetch_thumbnail(const QString& image_url, int serial,
-                                             const QString& ffmpeg) {
+                                             const QString& ffmpeg,
+                                             const std::optional<QNetworkProxy>& proxy) {
     QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("tavrin_preview_XXXXXX")));
     if (!folder.isValid())
         return std::nullopt;
@@ -90,7 +93,7 @@ std::optional<WorkerMessage> fetch_thumbnail(const QString& image_url, int seria
     folder.setAutoRemove(false);
     const QString png_path = folder.filePath(QStringLiteral("thumb.png"));
     try {
-        fetch_image(image_url, folder.filePath(QStringLiteral("thumb.img")));
+        fetch_image(image_url, folder.filePath(QStringLiteral("thumb.img")), proxy);
         if (convert_to_png(ffmpeg, folder.filePath(QStringLiteral("thumb.img")), png_path))
             return WorkerMessage{"thumbnail", ThumbnailReady{serial, png_path, folder.path()}};
     } catch (const std::exception&) {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include <QByteArrayView>
+#include <QNetworkProxy>
 #include <QString>
 
 #include "app/worker_message.h"
@@ -28,6 +29,8 @@ std::optional<QString> image_demuxer(QByteArrayView head);
 // Fetches the thumbnail into a new preview folder and converts it to PNG with
 // ffmpeg, which is not started for an image whose header announces more pixels than
 // thumbnail_size_allowed() accepts. The answer is one "thumbnail" or "thumbnail_error" message, or
-// nothing when not even the preview folder could be made.
+// nothing when not even the preview folder could be made. The image is fetched through
+// `proxy` when there is one.
 std::optional<WorkerMessage> fetch_thumbnail(const QString& image_url, int serial,
-                                             const QString& ffmpeg);
+                                             const QString& ffmpeg,
+                                             const std::optional<QNetworkProxy>& proxy = {});

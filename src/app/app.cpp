@@ -53,7 +53,10 @@ App::App(const AppSetup& setup, QWidget* parent)
     downloads = new DownloadSession(
         {q, engine_copy, [this] { return _common_ytdlp_args(); }, lang,
          QDir(paths.config_dir).filePath(QString::fromLatin1(DOWNLOAD_LIST_FILE_NAME)),
-         paths.FFMPEG},
+         paths.FFMPEG,
+         [this](const QString& details) {
+             return _friendly_error(details);
+         }},
         this);
     app_cfg = _load_app_config();
     _load_settings();

@@ -24,6 +24,7 @@
 #include "engine/javascript_runtime.h"
 #include "i18n/language.h"
 #include "i18n/shared_language.h"
+#include "options/network_options.h"
 #include "persistence/app_config.h"
 
 class DownloadListView;
@@ -105,6 +106,8 @@ public:
 
     void _support();
     void _show_licenses();
+    // The Options window; what it saves applies from the next engine run and fetch on.
+    void _show_options();
 
     void _check_updates(bool manual = false);
     void _show_update_dialog(const QString& tag, const QString& page, bool manual = false);
@@ -143,6 +146,8 @@ public:
     AppConfig app_cfg;
     // The download list, its runs and its file.
     DownloadSession* downloads = nullptr;
+    // The proxy, speed limit and connections for pieces that every engine run and fetch uses.
+    NetworkOptions network_options;
 
     // Widgets and values that the layout adds.
     QLineEdit* url_entry = nullptr;
@@ -159,6 +164,7 @@ public:
     PlaylistPage* playlist_page = nullptr;
     TextVar lang_var;
     QLineEdit* dest_entry = nullptr;
+    QPushButton* options_btn = nullptr;
     QPushButton* download_btn = nullptr;
     QPushButton* cancel_btn = nullptr;
     QPlainTextEdit* log = nullptr;

@@ -22,23 +22,27 @@ QStringList App::_cookie_args() const {
     return cookie_args(cookie_var.get(), lang.load());
 }
 
+// The network options come last, after the arguments every run begins with.
 QStringList App::_common_ytdlp_args() const {
     return common_ytdlp_args(paths, cookie_var.get(), lang.load(),
-                             javascript_runtime->engine_args());
+                             javascript_runtime->engine_args())
+           << network_arguments(network_options);
 }
 
 QString App::_friendly_error(const QString& text) const {
-    return friendly_error(text, lang.load());
+    return friendly_error(text, lang.load(), proxy_host_port(network_options));
 }
 
 // "-U" runs the file itself, so that the engine sees its single-file form and replaces it;
 // the copy of the file as it then is is made afterwards, also at every start. The engine's
-// version, read once "-U" is done, decides whether it is handed the JavaScript runtime.
+// version, read once "-U" is done, decides whether it is handed the JavaScript runtime. The
+// release server is asked through the proxy like every other address; the limit and the
+// connections for pieces have nothing to do there.
 void App::_update_ytdlp_worker() {
     start_worker([paths = paths, queue = q, engine = engine_copy, runtime = javascript_runtime,
-                  language = lang] {
-        if (std::optional<QString> line =
-                run_engine_self_update(paths, QDateTime::currentDateTime()))
+                  language = lang, network = proxy_arguments(network_options)] {
+        if (std::optional<QString> line = run_engine_self_update(
+                paths, QDateTime::currentDateTime(), ENGINE_UPDATE_TIMEOUT, network))
             queue->post({"log", *line});
         if (std::optional<QString> line = runtime->learn(
                 engine->launch({paths.YT_DLP, QStringLiteral("--version")}), language.load()))

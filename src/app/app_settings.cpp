@@ -16,13 +16,12 @@ void App::_load_settings() {
     const std::optional<QByteArray> bytes = read_whole_file(paths.config_path);
     if (!bytes)
         return;
-    SettingsFields fields{dest_var.get(),       thumb_var.get(),
-                          cookie_var.get(),     lang.load(),
-                          saved_window_state,   saved_window_geometry,
-                          last_normal_geometry, skipped_update_version,
-                          update_later_version, update_later_date,
-                          playlist_quality,     downloads->scheduler().limit(),
-                          subtitle_language,    subtitle_way};
+    SettingsFields fields{
+        dest_var.get(),       thumb_var.get(),        cookie_var.get(),
+        lang.load(),          saved_window_state,     saved_window_geometry,
+        last_normal_geometry, skipped_update_version, update_later_version,
+        update_later_date,    playlist_quality,       downloads->scheduler().limit(),
+        subtitle_language,    subtitle_way,           network_options};
     apply_settings_document(*bytes, fields);
     dest_var.set(fields.destination);
     thumb_var.set(fields.embed_thumbnail);
@@ -38,6 +37,7 @@ void App::_load_settings() {
     downloads->set_limit(fields.parallel_downloads);
     subtitle_language = fields.subtitle_language;
     subtitle_way = fields.subtitle_way;
+    network_options = fields.network;
 }
 
 // A failed save stays silent: the fields in memory are written again at the next save.
@@ -52,14 +52,15 @@ void App::_save_settings() {
         if (parse_geometry(current))
             geometry = current;
     }
-    const SettingsFields fields{dest_var.get(),       thumb_var.get(),
-                                cookie_var.get(),     lang.load(),
-                                saved_window_state,   saved_window_geometry,
-                                last_normal_geometry, skipped_update_version,
-                                update_later_version, update_later_date,
-                                playlist_quality,     downloads->scheduler().limit(),
-                                subtitle_language,    subtitle_way};
+    const SettingsFields fields{
+        dest_var.get(),       thumb_var.get(),        cookie_var.get(),
+        lang.load(),          saved_window_state,     saved_window_geometry,
+        last_normal_geometry, skipped_update_version, update_later_version,
+        update_later_date,    playlist_quality,       downloads->scheduler().limit(),
+        subtitle_language,    subtitle_way,           network_options};
     // The user's configuration folder of the installed layout is made at the first save.
     QDir().mkpath(paths.config_dir);
-    replace_file(paths.config_path, settings_document(fields, state, geometry));
+    // A proxy password makes the file its owner's alone (see protect_secret).
+    replace_file(paths.config_path, settings_document(fields, state, geometry),
+                 !network_options.proxy_password.isEmpty());
 }

@@ -31,10 +31,11 @@ void App::_start_thumbnail(const nlohmann::ordered_json& document, int serial) {
         _show_preview_text(_tr(QStringLiteral("no_thumbnail")));
         return;
     }
-    start_worker([url = *url, serial, ffmpeg = paths.FFMPEG, queue = q] {
-        if (std::optional<WorkerMessage> message = fetch_thumbnail(url, serial, ffmpeg))
-            queue->post(std::move(*message));
-    });
+    start_worker(
+        [url = *url, serial, ffmpeg = paths.FFMPEG, proxy = qt_proxy(network_options), queue = q] {
+            if (std::optional<WorkerMessage> message = fetch_thumbnail(url, serial, ffmpeg, proxy))
+                queue->post(std::move(*message));
+        });
 }
 
 void App::_handle_thumbnail(const WorkerMessage& message) {

@@ -22,7 +22,8 @@ void App::_check_updates_worker(bool manual) {
                        release_tls,
                        repository_text(app_cfg),
                        manual,
-                       {skipped_update_version, update_later_version, update_later_date}};
+                       {skipped_update_version, update_later_version, update_later_date},
+                       qt_proxy(network_options)};
     start_worker([check = std::move(check), language = lang, queue = q] {
         if (std::optional<WorkerMessage> message = check_release(check, language))
             queue->post(std::move(*message));

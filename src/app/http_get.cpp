@@ -30,6 +30,9 @@ QByteArray http_get(const HttpRequest& request, QIODevice* sink) {
     // Made first: on a worker thread it brings the event dispatcher that timers need.
     QEventLoop loop;
     QNetworkAccessManager network;
+    // Set on the manager itself, Qt asks the proxy even for this machine's own addresses.
+    if (request.proxy)
+        network.setProxy(*request.proxy);
     QNetworkRequest get(request.url);
     for (const auto& [name, value] : request.headers)
         get.setRawHeader(name, value);

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QNetworkProxy>
 #include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
@@ -36,6 +37,8 @@ struct HttpRequest {
     std::optional<qint64> max_bytes;
     // Limit for the whole transfer, however steadily data arrives. None: no limit.
     std::optional<std::chrono::milliseconds> total_timeout;
+    // The proxy every connection goes through. None: none, whatever the system's settings.
+    std::optional<QNetworkProxy> proxy{};
 };
 
 // An HTTP or HTTPS GET that follows redirects and verifies certificates, for

@@ -69,15 +69,19 @@ void App::_build_ui() {
     column->setSpacing(0);
     setCentralWidget(main);
 
-    // Top bar: name at the left; updates, licences, support read left to right at the right.
+    // Top bar: name at the left; options, updates, licences, support read left to right at the
+    // right. Options alone has a mnemonic, its text's own.
     auto* topbar = row_layout();
     auto* name = new QLabel(QString::fromUtf8(APP_NAME) + u"  v" + QString::fromUtf8(APP_VERSION));
     name->setFont(QFont(QStringLiteral("Segoe UI"), 12, QFont::Bold));
+    options_btn = new QPushButton(_tr(QStringLiteral("options")));
     auto* updates_btn = new QPushButton(button_text(_tr(QStringLiteral("updates"))));
     auto* licenses_btn = new QPushButton(button_text(_tr(QStringLiteral("licenses"))));
     auto* support_btn = new QPushButton(button_text(_tr(QStringLiteral("support"))));
     topbar->addWidget(name);
     topbar->addStretch(1);
+    topbar->addWidget(options_btn);
+    topbar->addSpacing(8);
     topbar->addWidget(updates_btn);
     topbar->addSpacing(8);
     topbar->addWidget(licenses_btn);
@@ -262,6 +266,7 @@ void App::_build_ui() {
     log_tabs->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     add_padded(column, log_tabs, {14, 0, 14, 14});
 
+    connect(options_btn, &QPushButton::clicked, this, &App::_show_options);
     connect(updates_btn, &QPushButton::clicked, this, [this] { _check_updates(true); });
     connect(licenses_btn, &QPushButton::clicked, this, &App::_show_licenses);
     connect(support_btn, &QPushButton::clicked, this, &App::_support);
@@ -273,17 +278,17 @@ void App::_build_ui() {
     connect(download_btn, &QPushButton::clicked, this, &App::_start);
     connect(cancel_btn, &QPushButton::clicked, this, &App::_cancel);
     connect(lang_combo, &QComboBox::activated, this, &App::_change_language);
-    connect(downloads_view, &DownloadListView::limit_chosen, this, &App::_save_settings);
     connect(playlist_page, &PlaylistPage::quality_chosen, this,
             [this](ListQuality quality) { playlist_quality = quality; });
 }
 
 // Appending at the end of the document and moving the scroll bar cost the same
-// however long the panel has grown.
+// however long the panel has grown. Every line passes here, the engine's own output among
+// them, which may repeat the proxy's address with its password.
 void App::_log(const QString& text) {
     QTextCursor cursor(log->document());
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(text + u'\n');
+    cursor.insertText(mask_password(text, network_options) + u'\n');
     QScrollBar* bar = log->verticalScrollBar();
     bar->setValue(bar->maximum());
 }

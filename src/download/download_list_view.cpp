@@ -2,10 +2,8 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
-#include <QSpinBox>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -61,14 +59,6 @@ DownloadListView::DownloadListView(DownloadSession& session, Language language, 
     up_ = button("move_up");
     down_ = button("move_down");
     buttons->addStretch(1);
-    auto* limit_label = new QLabel(text("at_once"));
-    limit_ = new QSpinBox;
-    limit_->setRange(DownloadScheduler::MIN_LIMIT, DownloadScheduler::MAX_LIMIT);
-    limit_->setValue(session.scheduler().limit());
-    limit_->setAccessibleName(limit_label->text());
-    limit_label->setBuddy(limit_);
-    buttons->addWidget(limit_label);
-    buttons->addWidget(limit_);
     column->addLayout(buttons);
 
     connect(stop_, &QPushButton::clicked, this, [this] { session_.cancel(_selected()); });
@@ -78,10 +68,6 @@ DownloadListView::DownloadListView(DownloadSession& session, Language language, 
     connect(folder_, &QPushButton::clicked, this, &DownloadListView::_open_folder);
     connect(up_, &QPushButton::clicked, this, [this] { _move(-1); });
     connect(down_, &QPushButton::clicked, this, [this] { _move(1); });
-    connect(limit_, &QSpinBox::valueChanged, this, [this](int limit) {
-        session_.set_limit(limit);
-        emit limit_chosen(session_.scheduler().limit());
-    });
 
     connect(
         new QShortcut(QKeySequence(Qt::Key_Delete), view_, nullptr, nullptr, Qt::WidgetShortcut),

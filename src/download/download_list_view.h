@@ -7,13 +7,12 @@
 class DownloadListModel;
 class DownloadSession;
 class QPushButton;
-class QSpinBox;
 class QTreeView;
 
 // The download list as the window shows it: its rows, and the actions on the selected row
-// (stop, retry, remove, open its folder, move it up or down), clearing the finished rows and
-// the number of downloads at once. Delete removes the selected finished row, Enter opens its
-// folder. It acts on the downloads and knows nothing of the window around it.
+// (stop, retry, remove, open its folder, move it up or down) and clearing the finished rows;
+// how many run at once is chosen in the Options window. Delete removes the selected finished row,
+// Enter opens its folder. It acts on the downloads and knows nothing of the window around it.
 class DownloadListView final : public QWidget {
     Q_OBJECT
 
@@ -33,11 +32,6 @@ public:
     QPushButton* folder_button() const { return folder_; }
     QPushButton* up_button() const { return up_; }
     QPushButton* down_button() const { return down_; }
-    QSpinBox* limit_box() const { return limit_; }
-
-signals:
-    // The user chose how many downloads run at once.
-    void limit_chosen(int limit);
 
 private:
     // The id of the selected row, or 0.
@@ -57,5 +51,4 @@ private:
     QPushButton* folder_ = nullptr;
     QPushButton* up_ = nullptr;
     QPushButton* down_ = nullptr;
-    QSpinBox* limit_ = nullptr;
 };

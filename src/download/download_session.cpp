@@ -10,7 +10,6 @@
 #include "download/download_list_file.h"
 #include "download/download_run.h"
 #include "download/playlist_texts.h"
-#include "engine/friendly_error.h"
 #include "i18n/catalogue.h"
 #include "i18n/number_text.h"
 
@@ -181,7 +180,7 @@ void DownloadSession::_on_done(const RowDoneMessage& done) {
     const DownloadRow row = *found;
     const DownloadOutcome& outcome = done.outcome;
     const QString explanation =
-        outcome.success ? QString() : friendly_error(outcome.details, setup_.lang.load());
+        outcome.success ? QString() : setup_.explain_failure(outcome.details);
     if (row.group == 0) {
         if (outcome.success) {
             emit progress(100.0);

@@ -28,6 +28,8 @@ struct DownloadSessionSetup {
     QString list_path;
     // What adds subtitles to a saved video.
     QString ffmpeg{};
+    // The explanation of a failed run's engine output, in the choices current when it ends.
+    std::function<QString(const QString&)> explain_failure{};
 };
 
 // The downloads: the list, what runs it, and its file. A row's engine runs on a worker that

@@ -50,12 +50,14 @@ void write_stamp(const QString& stamp, const QDateTime& now) {
 } // namespace
 
 std::optional<QString> run_engine_self_update(const AppPaths& paths, const QDateTime& now,
-                                              std::chrono::milliseconds timeout) {
+                                              std::chrono::milliseconds timeout,
+                                              const QStringList& network_arguments) {
     try {
         if (stamp_is_fresh(paths.engine_update_stamp, now))
             return std::nullopt;
         write_stamp(paths.engine_update_stamp, now);
-        ChildProcess engine({paths.YT_DLP, QStringLiteral("-U")}, ChildProcess::Channels::merged);
+        ChildProcess engine(QStringList{paths.YT_DLP, QStringLiteral("-U")} << network_arguments,
+                            ChildProcess::Channels::merged);
         engine.start();
         const ChildExit exit = engine.wait(timeout);
         if (exit.timed_out)

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include "app/paths.h"
 
@@ -14,7 +15,9 @@ inline constexpr std::chrono::seconds ENGINE_UPDATE_TIMEOUT{120};
 // Lets the engine replace itself ("-U") at most once a day, counted from the
 // stamp file's modification time, which is renewed before the engine runs so
 // that a failed attempt counts too. Returns the one log line of the attempt, or
-// nothing when the stamp is fresh or the engine said nothing.
+// nothing when the stamp is fresh or the engine said nothing. `network_arguments` (the proxy's)
+// follow "-U".
 std::optional<QString>
 run_engine_self_update(const AppPaths& paths, const QDateTime& now,
-                       std::chrono::milliseconds timeout = ENGINE_UPDATE_TIMEOUT);
+                       std::chrono::milliseconds timeout = ENGINE_UPDATE_TIMEOUT,
+                       const QStringList& network_arguments = {});

@@ -77,6 +77,26 @@ const Rule OTHER_RULES[] = {
     {{"cookie database"}, COOKIES},
 };
 
+// "{proxy}" stands for the proxy's host and port.
+constexpr TextPair PROXY_UNREACHABLE{
+    "プロキシ {proxy} に接続できないか、接続を拒否されました。オプションでプロキシのアドレス、"
+    "ユーザー名とパスワードを確認するか、プロキシを空欄にしてください。",
+    "The proxy {proxy} could not be reached or refused the connection. Check the proxy's "
+    "address, user name and password under Options, or clear the proxy."};
+
+// What the engine's network layers say when the proxy is not there or turns the request away:
+// the newer engines name the proxy, the older ones only the failed connection.
+const char* const PROXY_PHRASES[] = {"proxy",
+                                     "connection refused",
+                                     "timed out",
+                                     "no route to host",
+                                     "network is unreachable",
+                                     "name or service not known",
+                                     "temporary failure in name resolution",
+                                     "getaddrinfo failed",
+                                     "tunnel connection failed",
+                                     "connection reset"};
+
 constexpr TextPair GENERAL{"処理に失敗しました。下部のログに詳細を表示しました。",
                            "The operation failed. Details are shown in the log below."};
 
@@ -94,8 +114,13 @@ std::optional<TextPair> first_match(std::span<const Rule> rules, const QString& 
 
 } // namespace
 
-QString friendly_error(const QString& text, Language language) {
+QString friendly_error(const QString& text, Language language, const QString& proxy_host_port) {
     const QString lowered = text.toLower();
+    if (!proxy_host_port.isEmpty())
+        for (const char* phrase : PROXY_PHRASES)
+            if (lowered.contains(QLatin1String(phrase)))
+                return in_language(language, PROXY_UNREACHABLE)
+                    .replace(QStringLiteral("{proxy}"), proxy_host_port);
     for (const std::span<const Rule> rules :
          {std::span<const Rule>(BOT_RULES), std::span<const Rule>(JAVASCRIPT_RULES),
           std::span<const Rule>(OTHER_RULES)})

@@ -10,10 +10,14 @@ std::optional<QByteArray> read_whole_file(const QString& path) {
     return file.readAll();
 }
 
-bool replace_file(const QString& path, const QByteArray& content) {
+bool replace_file(const QString& path, const QByteArray& content, bool owner_only) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    if (owner_only && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        file.cancelWriting();
+        return false;
+    }
     if (file.write(content) != content.size()) {
         file.cancelWriting();
         return false;

@@ -4,6 +4,7 @@
 #include "persistence/counts_as_set.h"
 #include "persistence/json_document.h"
 #include "persistence/window_geometry.h"
+#include "platform/secret_protection.h"
 
 using nlohmann::ordered_json;
 
@@ -28,6 +29,34 @@ void apply_subtitle_members(const ordered_json& object, SettingsFields& fields) 
     if (const auto way = object.find("subtitle_way"); way != object.end() && way->is_string()) {
         if (const auto choice = way_from_word(json_text(*way)))
             fields.subtitle_way = *choice;
+    }
+}
+
+// Each network member by its own rule, as the Options window would have let it through: a
+// value it would refuse leaves the member as it was.
+void apply_network_members(const ordered_json& object, NetworkOptions& network) {
+    if (const auto proxy = object.find("proxy"); proxy != object.end() && proxy->is_string()) {
+        const QString text = json_text(*proxy);
+        if (text.trimmed().isEmpty()) {
+            network.proxy.clear();
+            network.proxy_password.clear();
+        } else if (const std::optional<ProxyAddress> address = parse_proxy_address(text)) {
+            network.proxy = proxy_url(*address, false);
+            network.proxy_password = address->password;
+            const auto password = object.find("proxy_password");
+            if (!address->user.isEmpty() && network.proxy_password.isEmpty() &&
+                password != object.end() && password->is_string())
+                network.proxy_password = unprotect_secret(json_text(*password)).value_or(QString());
+        }
+    }
+    if (const auto limit = object.find("speed_limit"); limit != object.end() && limit->is_string())
+        if (const std::optional<QString> stored = read_speed_limit(json_text(*limit)))
+            network.speed_limit = *stored;
+    if (const auto connections = object.find("parallel_connections");
+        connections != object.end() && connections->is_number_integer()) {
+        const auto count = connections->get<long long>();
+        if (count >= MIN_PARALLEL_CONNECTIONS && count <= MAX_PARALLEL_CONNECTIONS)
+            network.parallel_connections = static_cast<int>(count);
     }
 }
 
@@ -94,6 +123,7 @@ void apply_settings_document(const QByteArray& bytes, SettingsFields& fields) {
     }
 
     apply_subtitle_members(object, fields);
+    apply_network_members(object, fields.network);
 }
 
 QByteArray settings_document(const SettingsFields& fields, const QString& window_state,
@@ -112,6 +142,10 @@ QByteArray settings_document(const SettingsFields& fields, const QString& window
         {"parallel_downloads", fields.parallel_downloads},
         {"subtitle_language", to_utf8(fields.subtitle_language)},
         {"subtitle_way", to_utf8(way_word(fields.subtitle_way))},
+        {"proxy", to_utf8(fields.network.proxy)},
+        {"proxy_password", to_utf8(protect_secret(fields.network.proxy_password))},
+        {"speed_limit", to_utf8(fields.network.speed_limit)},
+        {"parallel_connections", fields.network.parallel_connections},
     };
     QByteArray text = QByteArray::fromStdString(
         document.dump(2, ' ', false, ordered_json::error_handler_t::replace));

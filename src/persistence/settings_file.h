@@ -6,6 +6,7 @@
 #include "download/list_quality.h"
 #include "download/subtitle_choice.h"
 #include "i18n/language.h"
+#include "options/network_options.h"
 
 // The values settings.json carries, as App holds them.
 struct SettingsFields {
@@ -25,6 +26,8 @@ struct SettingsFields {
     // The preferred subtitle language, empty for none, and how subtitles are saved.
     QString subtitle_language{};
     SubtitleWay subtitle_way = SubtitleWay::embed;
+    // The proxy, the speed limit and the connections for pieces, from the Options window.
+    NetworkOptions network{};
 
     bool operator==(const SettingsFields&) const = default;
 };
@@ -34,8 +37,9 @@ struct SettingsFields {
 void apply_settings_document(const QByteArray& bytes, SettingsFields& fields);
 
 // The nine members in their fixed order, then the quality choice for lists, how many
-// downloads run at once and the subtitle preference, with the
-// state and geometry chosen at this save: two-space indentation, non-ASCII written as
-// itself, the platform's line breaks and none after the closing brace.
+// downloads run at once, the subtitle preference and the network options (the proxy's
+// password in the platform's protected form, see protect_secret), with the state and geometry
+// chosen at this save: two-space indentation, non-ASCII written as itself, the platform's line
+// breaks and none after the closing brace.
 QByteArray settings_document(const SettingsFields& fields, const QString& window_state,
                              const QString& window_geometry);

@@ -3,6 +3,8 @@
 // <windows.h> brings <shellapi.h> with what it needs; included on its own, first in sorted
 // order, <shellapi.h> does not compile.
 #include <windows.h>
+// After <windows.h>, whose types it uses.
+#include <dpapi.h>
 
 ScreenArea windows_virtual_screen() {
     return {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
@@ -35,4 +37,19 @@ void windows_terminate_job(void* job) {
 
 void windows_close_job(void* job) {
     CloseHandle(job);
+}
+
+std::optional<std::string> windows_protect_data(const std::string& data, bool protect) {
+    DATA_BLOB in{static_cast<DWORD>(data.size()),
+                 reinterpret_cast<BYTE*>(const_cast<char*>(data.data()))};
+    DATA_BLOB out{};
+    const BOOL done = protect ? CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr,
+                                                 CRYPTPROTECT_UI_FORBIDDEN, &out)
+                              : CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr,
+                                                   CRYPTPROTECT_UI_FORBIDDEN, &out);
+    if (!done)
+        return std::nullopt;
+    std::string result(reinterpret_cast<const char*>(out.pbData), out.cbData);
+    LocalFree(out.pbData);
+    return result;
 }

@@ -24,3 +24,7 @@ unsigned long windows_no_window_flag();
 void* windows_job_with_process(unsigned long process_id);
 void windows_terminate_job(void* job);
 void windows_close_job(void* job);
+
+// `data` encrypted for the current user (`protect`) or decrypted back, by the data protection
+// API; nothing when the system refuses, as it does for another user's data.
+std::optional<std::string> windows_protect_data(const std::string& data, bool protect);

@@ -55,7 +55,8 @@ QString releases_page(const QString& repo) {
 }
 
 HttpRequest release_request(const QString& api_base, const QString& repo,
-                            const std::optional<QSslConfiguration>& tls) {
+                            const std::optional<QSslConfiguration>& tls,
+                            const std::optional<QNetworkProxy>& proxy) {
     const QString address = api_base + u"/repos/" + repo + u"/releases/latest";
     return {QUrl(address),
             {{"User-Agent", QByteArray(APP_NAME) + '/' + QByteArray(APP_VERSION)},
@@ -63,7 +64,8 @@ HttpRequest release_request(const QString& api_base, const QString& repo,
             RELEASE_CHECK_TIMEOUT,
             tls,
             RELEASE_ANSWER_MAX_BYTES,
-            {}};
+            {},
+            proxy};
 }
 
 Release read_release_answer(const QByteArray& body, const QString& repo) {
@@ -111,7 +113,8 @@ std::optional<WorkerMessage> check_release(const ReleaseCheck& check, const Shar
         return update_info(in_language(lang.load(), NOT_CONFIGURED));
     }
     try {
-        const QByteArray body = http_get(release_request(check.api_base, check.repo, check.tls));
+        const QByteArray body =
+            http_get(release_request(check.api_base, check.repo, check.tls, check.proxy));
         const Release release = read_release_answer(body, check.repo);
         // The date is taken once the answer is in: a check may outlast midnight.
         return release_outcome(release, check.manual, check.choices,

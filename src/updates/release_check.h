@@ -27,7 +27,8 @@ QString releases_page(const QString& repo);
 
 // The GET of the repository's latest release. `api_base` has no slash at its end.
 HttpRequest release_request(const QString& api_base, const QString& repo,
-                            const std::optional<QSslConfiguration>& tls);
+                            const std::optional<QSslConfiguration>& tls,
+                            const std::optional<QNetworkProxy>& proxy = {});
 
 // What the check takes from the answer.
 struct Release {
@@ -51,6 +52,8 @@ struct ReleaseCheck {
     QString repo;
     bool manual = false;
     UpdateChoices choices;
+    // The proxy the question goes through, when one is set.
+    std::optional<QNetworkProxy> proxy{};
 };
 
 // One whole check, for a worker thread: asks the server, then words the one message to

@@ -15,6 +15,7 @@
 #include "download/download_session.h"
 #include "support/app_fixture.h"
 #include "support/box_watcher.h"
+#include "support/options_choice.h"
 #include "support/processes.h"
 #include "support/real_engine_app.h"
 
@@ -117,7 +118,8 @@ TEST_F(DownloadListFlow, VideosAddedWhileOneRunsAreAllSavedInOrderWithinTheLimit
             QDir(destination.path()).remove(name);
         const qsizetype complete_before =
             app->log->toPlainText().count(u"--- Download complete ---");
-        app->downloads_view->limit_box()->setValue(limit);
+        ASSERT_TRUE(choose_options(
+            *app, [&](OptionsWindow& window) { window.at_once_box->setValue(limit); }));
         EXPECT_EQ(app->downloads->scheduler().limit(), limit);
 
         add("slowitem1", true);
@@ -150,7 +152,8 @@ TEST_F(DownloadListFlow, VideosAddedWhileOneRunsAreAllSavedInOrderWithinTheLimit
 
 // Stop on one row of the list ends that row's engine alone; the other goes on and is saved.
 TEST_F(DownloadListFlow, StoppingOneRowLeavesTheOtherRunning) {
-    app->downloads_view->limit_box()->setValue(2);
+    ASSERT_TRUE(
+        choose_options(*app, [](OptionsWindow& window) { window.at_once_box->setValue(2); }));
     add("slowitem1", true);
     add("slowitem2", true);
     ASSERT_TRUE(wait_until([&] { return engines_in(destination.path()) == 2; }, 60000));
@@ -175,7 +178,8 @@ TEST_F(DownloadListFlow, StoppingOneRowLeavesTheOtherRunning) {
 // Closing the window ends every row's engine, with what each started, and keeps the rows that
 // ran in the list file, to run again at the next start.
 TEST_F(DownloadListFlow, ClosingEndsEveryEngineAndKeepsTheRowsThatRan) {
-    app->downloads_view->limit_box()->setValue(2);
+    ASSERT_TRUE(
+        choose_options(*app, [](OptionsWindow& window) { window.at_once_box->setValue(2); }));
     add("slowitem1", true);
     add("slowitem2", true);
     ASSERT_TRUE(wait_until([&] { return engines_in(destination.path()) == 2; }, 60000));

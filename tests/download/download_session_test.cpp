@@ -5,6 +5,7 @@
 
 #include "download/download_list_file.h"
 #include "download/download_session.h"
+#include "engine/friendly_error.h"
 #include "support/files.h"
 #include "support/processes.h"
 #include "support/qt_printers.h"
@@ -24,6 +25,11 @@ case "$url" in
 */slow*) echo '[download]   1.0% of 1.00MiB'; sleep 60; exit 3 ;;
 esac)");
 
+// The explanation the window gives of a failed run, in English.
+QString explain(const QString& details) {
+    return friendly_error(details, Language::en);
+}
+
 // The downloads without a window: what they tell the window is written down in order, and
 // the test drains the worker queue as the window would.
 class DownloadSessionTest : public testing::Test {
@@ -34,7 +40,8 @@ protected:
                    [this] {
                        return QStringList{u"/bin/sh"_s, u"-c"_s, ENGINE, marker};
                    },
-                   SharedLanguage(Language::en), folder.filePath(u"downloads.json"_s)}) {
+                   SharedLanguage(Language::en), folder.filePath(u"downloads.json"_s), QString(),
+                   explain}) {
         QObject::connect(&session, &DownloadSession::status,
                          [this](const QString& text) { told << u"status: "_s + text; });
         QObject::connect(&session, &DownloadSession::log,
@@ -227,7 +234,8 @@ TEST_F(DownloadSessionTest, RowsReadBackWaitForTheStartAndClosingKeepsTheRunning
                           [this] {
                               return QStringList{u"/bin/sh"_s, u"-c"_s, ENGINE, marker};
                           },
-                          SharedLanguage(Language::en), folder.filePath(u"downloads.json"_s)});
+                          SharedLanguage(Language::en), folder.filePath(u"downloads.json"_s),
+                          QString(), explain});
     ASSERT_EQ(next.model().rowCount(), 2);
     next.set_limit(2);
     EXPECT_FALSE(next.running());

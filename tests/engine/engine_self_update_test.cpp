@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "engine/engine_self_update.h"
+#include "options/network_options.h"
 #include "support/files.h"
 #include "support/read_only_folder.h"
 #include "support/scratch_app_dir.h"
@@ -112,4 +113,15 @@ TEST(EngineSelfUpdate, StampThatCannotBeWrittenMeansTheEngineNeverRuns) {
     ASSERT_TRUE(line);
     EXPECT_TRUE(line->startsWith(u"[yt-dlp auto-update] Update check failed: "));
     EXPECT_TRUE(runs(paths).isEmpty());
+}
+
+// The release server is asked through the proxy the user set, like every other address.
+TEST(EngineSelfUpdate, TheProxyFollowsU) {
+    ScratchAppDir dir;
+    const AppPaths paths(dir.path());
+    fake_engine(paths, "");
+    const NetworkOptions options{QStringLiteral("http://u@h:1"), QStringLiteral("p")};
+    run_engine_self_update(paths, QDateTime::currentDateTime(), ENGINE_UPDATE_TIMEOUT,
+                           proxy_arguments(options));
+    EXPECT_EQ(runs(paths), "-U --proxy http://u:p@h:1\n");
 }

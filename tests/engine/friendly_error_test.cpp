@@ -131,3 +131,34 @@ TEST(FriendlyError, AnalysisFailedTextOfEitherLanguageIsGeneral) {
             friendly_error(translate(language, QStringLiteral("analysis_failed")), Language::en),
             GENERAL_EN);
 }
+
+// With a proxy in use, the engine's failures to connect, as the 2023 engine (urllib) and
+// today's (requests) word them, are the proxy's and name it; without one, or for a failure of
+// the site's own, the usual rules hold.
+TEST(FriendlyError, AProxyThatDoesNotAnswerIsNamed) {
+    const QString proxy = QStringLiteral("127.0.0.1:9");
+    const QString en = QStringLiteral(
+        "The proxy 127.0.0.1:9 could not be reached or refused the connection. Check the "
+        "proxy's address, user name and password under Options, or clear the proxy.");
+    const QString ja =
+        QStringLiteral("プロキシ 127.0.0.1:9 に接続できないか、接続を拒否されました。"
+                       "オプションでプロキシのアドレス、ユーザー名とパスワードを確認するか、"
+                       "プロキシを空欄にしてください。");
+    const QString urllib = QStringLiteral(
+        "ERROR: [TavrinTestbench] ok: Unable to download JSON metadata: <urlopen error [Errno "
+        "111] Connection refused> (caused by URLError(ConnectionRefusedError(111, 'Connection "
+        "refused')))");
+    const QString requests = QStringLiteral(
+        "ERROR: [x] ok: Unable to download JSON metadata: ('Unable to connect to proxy', "
+        "NewConnectionError(...)) (caused by ProxyError(...))");
+    const QString auth = QStringLiteral("HTTP Error 407: Proxy Authentication Required");
+    for (const QString& text : {urllib, requests, auth}) {
+        EXPECT_EQ(friendly_error(text, Language::en, proxy), en) << text.toStdString();
+        EXPECT_EQ(friendly_error(text, Language::ja, proxy), ja) << text.toStdString();
+    }
+    EXPECT_EQ(friendly_error(urllib, Language::en),
+              u"The operation failed. Details are shown in the log below.");
+    EXPECT_EQ(friendly_error(QStringLiteral("Video unavailable"), Language::en, proxy),
+              u"The video could not be accessed. Check for regional restrictions, deletion, or "
+              u"sign-in requirements.");
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "persistence/settings_file.h"
+#include "platform/secret_protection.h"
 #include "support/qt_printers.h"
 
 namespace {
@@ -178,6 +180,43 @@ TEST(SettingsFile, EachMemberByItsOwnRule) {
         {R"({"subtitle_language": 1, "subtitle_way": true})",
          [](F&) {
          }},
+        {R"({"proxy": "socks5://u@127.0.0.1:1080", "proxy_password": "p@ss"})",
+         [](F& f) {
+             f.network.proxy = QStringLiteral("socks5://u@127.0.0.1:1080");
+             f.network.proxy_password = QStringLiteral("p@ss");
+         }},
+        // A password written in the address itself is taken out of it.
+        {R"({"proxy": "http://u:in%20url@h:8080", "proxy_password": "other"})",
+         [](F& f) {
+             f.network.proxy = QStringLiteral("http://u@h:8080");
+             f.network.proxy_password = QStringLiteral("in url");
+         }},
+        // No user, no password.
+        {R"({"proxy": "http://h:8080", "proxy_password": "p"})",
+         [](F& f) {
+             f.network.proxy = QStringLiteral("http://h:8080");
+         }},
+        {R"({"proxy": "ftp://h:21", "speed_limit": "fast", "parallel_connections": 9})",
+         [](F&) {
+         }},
+        {R"({"proxy": 8080, "speed_limit": 500, "parallel_connections": "2"})",
+         [](F&) {
+         }},
+        {R"({"speed_limit": "1.5m/s", "parallel_connections": 8})",
+         [](F& f) {
+             f.network.speed_limit = QStringLiteral("1.5M");
+             f.network.parallel_connections = 8;
+         }},
+        {R"({"parallel_connections": 0})",
+         [](F&) {
+         }},
+#ifndef _WIN32
+        // Another system's encrypted form means nothing here.
+        {R"({"proxy": "http://u@h:1", "proxy_password": "dpapi:AAAA"})",
+         [](F& f) {
+             f.network.proxy = QStringLiteral("http://u@h:1");
+         }},
+#endif
         {R"({"unknown": 1, "language": "en", "cookie_browser": "Opera"})",
          [](F& f) {
              f.language = Language::en;
@@ -213,7 +252,11 @@ TEST(SettingsFile, WrittenFormIsExact) {
                           "  \"playlist_quality\": \"up_to_480p\",\n"
                           "  \"parallel_downloads\": 2,\n"
                           "  \"subtitle_language\": \"ja\",\n"
-                          "  \"subtitle_way\": \"embed\"\n"
+                          "  \"subtitle_way\": \"embed\",\n"
+                          "  \"proxy\": \"\",\n"
+                          "  \"proxy_password\": \"\",\n"
+                          "  \"speed_limit\": \"\",\n"
+                          "  \"parallel_connections\": 4\n"
                           "}");
 #ifdef _WIN32
     expected.replace("\n", "\r\n");
@@ -239,6 +282,8 @@ TEST(SettingsFile, WhatIsWrittenReadsBackTheSame) {
     written.parallel_downloads = 4;
     written.subtitle_language = QStringLiteral("zh-Hans");
     written.subtitle_way = SubtitleWay::file;
+    written.network = {QStringLiteral("https://name@proxy.test:3128"), QStringLiteral("p:w@d"),
+                       QStringLiteral("2M"), 8};
     SettingsFields read = defaults();
     read.language = Language::ja;
     apply_settings_document(
@@ -265,4 +310,22 @@ TEST(SettingsFile, AFileWithoutTheListQualityLoadsAsBefore) {
     EXPECT_EQ(loaded(document).parallel_downloads, 1);
     EXPECT_EQ(loaded(document).subtitle_language, QString());
     EXPECT_EQ(loaded(document).subtitle_way, SubtitleWay::embed);
+    EXPECT_TRUE(loaded(document).network == NetworkOptions{});
+}
+
+// The password is kept in the platform's protected form: on Windows never as itself.
+TEST(SettingsFile, TheProxyPasswordIsKeptInTheProtectedForm) {
+    SettingsFields fields = defaults();
+    fields.network.proxy = QStringLiteral("http://u@h:1");
+    fields.network.proxy_password = QStringLiteral("s3cret-word");
+    const QByteArray text = settings_document(fields, QStringLiteral("normal"), {});
+    const auto document = nlohmann::ordered_json::parse(text.toStdString());
+    const QString kept = QString::fromStdString(document["proxy_password"].get<std::string>());
+#ifdef _WIN32
+    EXPECT_TRUE(kept.startsWith(u"dpapi:")) << kept.toStdString();
+    EXPECT_FALSE(text.contains("s3cret-word"));
+#else
+    EXPECT_EQ(kept, u"s3cret-word");
+#endif
+    EXPECT_EQ(unprotect_secret(kept), u"s3cret-word");
 }

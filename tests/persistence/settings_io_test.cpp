@@ -55,11 +55,15 @@ TEST(SettingsIo, FirstStartUsesDefaultsAndCloseWritesAllNineMembers) {
     ASSERT_TRUE(saved.is_object());
     EXPECT_EQ(
         member_names(saved),
-        (std::vector<std::string>{"destination", "embed_thumbnail", "cookie_browser", "language",
-                                  "window_state", "window_geometry", "skipped_update_version",
-                                  "update_later_version", "update_later_date", "playlist_quality",
-                                  "parallel_downloads", "subtitle_language", "subtitle_way"}));
+        (std::vector<std::string>{
+            "destination", "embed_thumbnail", "cookie_browser", "language", "window_state",
+            "window_geometry", "skipped_update_version", "update_later_version",
+            "update_later_date", "playlist_quality", "parallel_downloads", "subtitle_language",
+            "subtitle_way", "proxy", "proxy_password", "speed_limit", "parallel_connections"}));
     EXPECT_EQ(saved["parallel_downloads"], 1);
+    EXPECT_EQ(saved["proxy"], "");
+    EXPECT_EQ(saved["speed_limit"], "");
+    EXPECT_EQ(saved["parallel_connections"], 4);
     EXPECT_EQ(saved["playlist_quality"], "best");
     EXPECT_EQ(saved["language"], "en");
     EXPECT_EQ(saved["cookie_browser"], "Firefox");

@@ -28,9 +28,9 @@ QString testbench_dir() {
     return QString::fromUtf8(TAVRIN_TESTBENCH_DIR);
 }
 
-MediaServer::MediaServer()
+MediaServer::MediaServer(const QStringList& arguments)
     : server_(QStringLiteral("media server"),
-              QDir(testbench_dir()).filePath(QStringLiteral("media_server.py")), {},
+              QDir(testbench_dir()).filePath(QStringLiteral("media_server.py")), arguments,
               SERVER_START_TIMEOUT_MS) {}
 
 QString MediaServer::url(const QString& path) const {

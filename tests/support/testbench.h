@@ -31,9 +31,10 @@ QString testbench_dir();
 
 // Runs the media server for the life of the object. The constructor waits, bounded, for the
 // server to report its port; the media is generated on first use and cached afterwards.
+// `arguments` go to the server, such as "--delay-ms" and a number.
 class MediaServer final {
 public:
-    MediaServer();
+    explicit MediaServer(const QStringList& arguments = {});
 
     bool running() const { return server_.running(); }
     QString error() const { return server_.error(); }

@@ -27,6 +27,10 @@ Paths:
   /manifest.json       what was generated: name, size, duration, codec and picture size
   /subtitles/<lang>.vtt  WebVTT subtitles for "en", "ja" and "fr": one cue of SUBTITLE_CUES,
                        written here at each request
+  /hls/index.m3u8      a video as HLS in HLS_PIECES pieces of HLS_PIECE_SECONDS each, and
+  /hls/<n>.ts          its pieces: made by ffmpeg at the first request for them, and kept
+
+With --delay-ms, every answer waits that long before it starts, as a distant server's would.
 
 The media is made by ffmpeg once and kept under the system temporary folder in a folder
 named after a hash of the commands that make it.
@@ -60,6 +64,8 @@ SLOW_CHUNK_PAUSE = 0.1
 # Often enough that no client takes a held answer for a dead connection.
 HELD_TRICKLE_PAUSE = 1.0
 CACHE_FORMAT_VERSION = 1
+HLS_PIECES = 100
+HLS_PIECE_SECONDS = 0.2
 
 CONTENT_TYPES = {
     ".mp4": "video/mp4",
@@ -253,6 +259,37 @@ def parse_range(header, size):
     return first, min(last, size - 1)
 
 
+def hls_plan():
+    """The ffmpeg arguments of the HLS video: a key frame at every piece's start."""
+    frames = round(FPS * HLS_PIECE_SECONDS)
+    width, height = VIDEO_SIZES[0]
+    source = f"testsrc2=size={width}x{height}:rate={FPS}:duration={HLS_PIECES * HLS_PIECE_SECONDS}"
+    return ["-f", "lavfi", "-i", source, "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-g", str(frames),
+        "-keyint_min", str(frames), "-sc_threshold", "0", "-an", "-f", "hls",
+        "-hls_time", str(HLS_PIECE_SECONDS), "-hls_list_size", "0",
+        "-hls_playlist_type", "vod"]
+
+
+HLS_LOCK = threading.Lock()
+
+
+def prepare_hls():
+    """Returns the folder of the HLS video, generating it once."""
+    plan = hls_plan()
+    folder = cache_folder([["hls"], plan])
+    with HLS_LOCK:
+        if not os.path.isfile(os.path.join(folder, "index.m3u8")):
+            scratch = tempfile.mkdtemp(prefix=os.path.basename(folder) + ".partial-",
+                                       dir=os.path.dirname(folder))
+            command = ["ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"] + plan
+            command += ["-hls_segment_filename", os.path.join(scratch, "%d.ts"),
+                        os.path.join(scratch, "index.m3u8")]
+            subprocess.run(command, check=True, capture_output=True)
+            shutil.rmtree(folder, ignore_errors=True)
+            os.rename(scratch, folder)
+    return folder
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "TavrinTestbench/1"
@@ -268,6 +305,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.route(send_body=True)
 
     def route(self, send_body):
+        if self.server.delay:
+            time.sleep(self.server.delay)
         path = self.path.split("?", 1)[0]
         media = self.server.media
         slow = path.startswith("/slow/")
@@ -305,6 +344,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
               and path[len("/subtitles/"):-len(".vtt")] in SUBTITLE_CUES):
             cue = SUBTITLE_CUES[path[len("/subtitles/"):-len(".vtt")]]
             self.send_bytes(webvtt(cue), "text/vtt; charset=utf-8", send_body, slow)
+        elif re.fullmatch(r"/hls/(index\.m3u8|\d+\.ts)", path):
+            name = path[len("/hls/"):]
+            piece = os.path.join(prepare_hls(), name)
+            if not os.path.isfile(piece):
+                self.send_error(404)
+                return
+            with open(piece, "rb") as source:
+                kind = "application/vnd.apple.mpegurl" if name.endswith(".m3u8") else "video/mp2t"
+                self.send_bytes(source.read(), kind, send_body, slow)
         elif path == "/manifest.json":
             body = json.dumps(self.server.manifest).encode()
             self.send_bytes(body, "application/json", send_body, slow)
@@ -410,6 +458,7 @@ def exit_when_stdin_closes():
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--log-requests", action="store_true", help="log each request on stderr")
+    parser.add_argument("--delay-ms", type=int, default=0, help="wait before every answer")
     arguments = parser.parse_args()
 
     folder, manifest = prepare_media()
@@ -418,6 +467,7 @@ def main():
     server.manifest = manifest
     server.media = {entry["name"]: entry for entry in manifest["files"]}
     server.log_requests = arguments.log_requests
+    server.delay = arguments.delay_ms / 1000
     server.released = threading.Event()
     server.released.set()
     threading.Thread(target=exit_when_stdin_closes, daemon=True).start()

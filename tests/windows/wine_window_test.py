@@ -5,7 +5,8 @@ once the start has asked it its release; Download pressed with the keyboard star
 and hands the focus to Cancel, from which Tab goes on to the tabs, not round to the window's
 first control; a second download added while the first runs waits for it, both are saved and
 the focus is back on Download, in English and in Japanese; Cancel, pressed with the keyboard,
-ends the stand-in engine and the muxer it started; an empty tools\\ gives the missing-tools box;
+ends the stand-in engine and the muxer it started; Alt+O opens the Options window and Escape
+closes it; an empty tools\\ gives the missing-tools box;
 settings.json is written beside the executable with CR LF line breaks and read back at the next
 start. Screenshots in English and Japanese are kept for people to look at.
 
@@ -50,13 +51,14 @@ THUMBNAIL_COLOUR = (0xD0, 0x20, 0xC0)
 OUTPUT_BYTES = 64 * 1024
 DOWNLOAD_FAILED_TITLE = "Download failed"
 OVERWRITE_TITLE = "File already exists"
+OPTIONS_TITLE = "Options"
 MISSING_TOOLS_TITLES = {"en": "Required files are missing", "ja": "必要ファイルがありません"}
 LOCALES = {"en": "en_US.UTF-8", "ja": "ja_JP.UTF-8"}
 # The window's controls in the order Tab visits them, up to the tabs of the log and the download
 # list; the focus starts on the first, and disabled ones (Download and Cancel before an analysis)
 # are passed over.
 FOCUS_ORDER = (
-    "updates", "licenses", "support", "url", "paste", "analyse", "cookies", "formats",
+    "options", "updates", "licenses", "support", "url", "paste", "analyse", "cookies", "formats",
     "destination", "choose", "open", "thumbnail", "language", "download", "cancel", "tabs",
 )
 
@@ -509,6 +511,14 @@ def download(wine, wm, keys, arguments, port, output):
         ANALYSIS_TIMEOUT, 0.5, "the start's run of deno.exe --version",
     )
     save_screenshot(app.grab(), arguments.output_dir, "start-en.png")
+    # Alt+O opens the Options window; Escape closes it, the focus back where it was.
+    keys.press("alt+o")
+    options = managed_window(wm, OPTIONS_TITLE, app.process, WINDOW_TIMEOUT)
+    save_screenshot(grab_painted(wine.display, options), arguments.output_dir, "options-en.png")
+    keys.activate(options)
+    keys.press("Escape")
+    wait_until(lambda: not has_window(wm, OPTIONS_TITLE), WINDOW_TIMEOUT, 0.5,
+               "Escape to close the Options window")
 
     english = app.analyse(f"http://127.0.0.1:{port}/watch/standin", 0)
     analysis = [call for call in wine.calls() if "--dump-single-json" in call][-1]

@@ -38,6 +38,8 @@ Ids:
   subfail                     as subs, but the English subtitles' address answers 404, and
                               German ones are offered whose file is a JPEG, which no
                               conversion takes
+  hls                         one format, "hls": H.264 video only as HLS in a hundred pieces
+                              (the server's /hls/index.m3u8), titled as plain
   item<k>                     as ok, titled "List clip <k> 日本語", which file-name rules keep
   slowitem<k>                 as item<k>, with the media of slow
   goneitem<k>                 fails as unavailable does
@@ -65,8 +67,8 @@ UPLOADER = "Tavrin Tester"
 CHANNEL = "Tavrin Test Channel"
 AUDIO_TITLE = "Plain song 日本語"
 OPUS_TITLE = "Plain opus song 日本語"
-TITLES = {"plain": PLAIN_TITLE, "marks": MARKS_TITLE, "audio": AUDIO_TITLE, "opus": OPUS_TITLE,
-          "subs": PLAIN_TITLE, "subfail": PLAIN_TITLE}
+TITLES = {"plain": PLAIN_TITLE, "hls": PLAIN_TITLE, "marks": MARKS_TITLE, "audio": AUDIO_TITLE,
+          "opus": OPUS_TITLE, "subs": PLAIN_TITLE, "subfail": PLAIN_TITLE}
 # The creator's subtitles and the generated ones of the pages that have them.
 CREATOR_SUBTITLES = ("en", "ja")
 AUTOMATIC_SUBTITLES = ("fr",)
@@ -108,6 +110,7 @@ VIDEO_FORMATS = (
     ("242", "vp9-240.webm", True),
 )
 AUDIO_FORMAT = ("140", "aac.m4a")
+VIDEO_SIZES_144 = (256, 144)
 OPUS_FORMAT = ("251", "opus.webm")
 PODCAST_FORMAT = ("main", "podcast.mp3")
 
@@ -181,7 +184,12 @@ class TavrinTestbenchIE(InfoExtractor):
         media_base = f"{base}/slow/media" if slow else f"{base}/media"
 
         formats = []
-        if video_id == "opus":
+        if video_id == "hls":
+            formats.append({"format_id": "hls", "url": f"{base}/hls/index.m3u8", "ext": "mp4",
+                            "protocol": "m3u8_native", "vcodec": files["h264-144.mp4"]["codec"],
+                            "acodec": "none", "width": VIDEO_SIZES_144[0],
+                            "height": VIDEO_SIZES_144[1], "fps": manifest["fps"]})
+        elif video_id == "opus":
             formats.append(self._audio_format(files, media_base, *OPUS_FORMAT, "webm"))
         elif video_id == "audio":
             formats.append(self._audio_format(files, media_base, *AUDIO_FORMAT, "m4a"))

@@ -1,0 +1,20 @@
+// App's entry point of the Options window: the network options and how many downloads run at
+// once, saved when OK accepts them.
+#include "app/app.h"
+#include "download/download_session.h"
+#include "options/options_window.h"
+
+// Window-modal and returning at once, as the update dialog: the drain goes on behind it. The
+// runs under way keep the options they started with.
+void App::_show_options() {
+    auto* dialog =
+        new OptionsWindow(this, lang.load(), network_options, downloads->scheduler().limit());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        network_options = dialog->chosen();
+        downloads->set_limit(dialog->downloads_at_once());
+        _save_settings();
+    });
+    dialog->open();
+}
