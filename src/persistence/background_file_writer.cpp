@@ -1,9 +1,18 @@
 #include "persistence/background_file_writer.h"
 
+#include <chrono>
+
 #include <QDir>
 #include <QFileInfo>
 
 #include "persistence/file_io.h"
+
+namespace {
+
+constexpr std::chrono::milliseconds FIRST_RETRY{25};
+constexpr std::chrono::milliseconds LAST_RETRY{200};
+
+} // namespace
 
 BackgroundFileWriter::BackgroundFileWriter(QString path)
     : path_(std::move(path))
@@ -42,11 +51,21 @@ void BackgroundFileWriter::_run() {
         writing_ = true;
         lock.unlock();
         const QByteArray content = make();
-        // A failed write is silent, like the settings': the next change writes the whole list.
         // The user's folder of the installed layout may not exist before the first write.
         QDir().mkpath(QFileInfo(path_).absolutePath());
-        replace_file(path_, content);
+        bool written = replace_file(path_, content);
         lock.lock();
+        // On Windows a program that holds the file open for a moment (a virus scanner, a
+        // backup) makes the replace fail: it is tried again a few times, unless newer content
+        // has come. A failure that lasts is silent, like the settings': the next change writes
+        // the whole file.
+        for (auto pause = FIRST_RETRY; !written && pause <= LAST_RETRY; pause *= 2) {
+            if (changed_.wait_for(lock, pause, [this] { return waiting_ || ending_; }))
+                break;
+            lock.unlock();
+            written = replace_file(path_, content);
+            lock.lock();
+        }
         writing_ = false;
         changed_.notify_all();
     }

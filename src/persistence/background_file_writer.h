@@ -12,7 +12,8 @@
 // Replaces one file from a thread of its own, so that the caller never waits on the disk nor on
 // making the content: it hands over what makes it, which runs on that thread. Only the latest
 // counts: what is handed over while a write is under way replaces whatever was still waiting.
-// Every write is an atomic replace (see replace_file).
+// Every write is an atomic replace (see replace_file); a failed one is tried again for a
+// moment.
 class BackgroundFileWriter final {
 public:
     explicit BackgroundFileWriter(QString path);
