@@ -1,9 +1,12 @@
 // Downloads the app's way against the engine's defaults, on the test bench's server answering
 // every request 50 ms late: a video served as HLS in a hundred pieces, and a plain single
-// file. The app's way is its download command with the default network options, made by the
-// functions the app makes it with; the engine's way is the same command without those
-// options, so that the engine fetches one piece at a time, as it does by default. Both start
-// the engine file the same way, so its start-up, the same on both sides, counts in both.
+// file. The app's way is what a download in the app runs: its download command with the
+// default network options, made by the functions the app makes it with, started from the
+// engine's compiled copy as the app starts every run once the copy is made. The engine's way
+// is the same command without those options, from the engine file itself, so that the engine
+// fetches one piece at a time and compiles itself afresh, as it does when run alone. The rows
+// for information split the gain: the app's command from the file isolates the options, and
+// the start-up and analysis show the share that the options cannot shorten.
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -119,16 +122,6 @@ int main(int argc, char* argv[]) {
         return engine_alone_ms({command});
     };
 
-    const Pair hls = alternate(
-        "pieces", [&] { return run(commands.app_way(pieces, QStringLiteral("hls"))); },
-        [&] { return run(commands.engine_way(pieces, QStringLiteral("hls"))); });
-    const std::vector<double> start_up = repeat("start-up and analysis", [&] {
-        return run(commands.engine_without_download(pieces, QStringLiteral("hls")));
-    });
-    const Pair file = alternate(
-        "single file", [&] { return run(commands.app_way(single, single_selector)); },
-        [&] { return run(commands.engine_way(single, single_selector)); });
-
     // The app itself runs the engine from its compiled copy once the copy is made.
     EngineCopy copy(paths.YT_DLP, paths.ENGINE_COPIES_DIR);
     copy.prepare();
@@ -136,23 +129,43 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "the engine's compiled copy was not made\n");
         return 1;
     }
-    const std::vector<double> hls_from_copy = repeat("pieces from the compiled copy", [&] {
-        return engine_alone_ms(copy.launch(commands.app_way(pieces, QStringLiteral("hls"))));
-    });
+    const auto app_run = [&](const QString& url, const QString& selector) {
+        return engine_alone_ms(copy.launch(commands.app_way(url, selector)));
+    };
 
-    const double app_ms = median(hls.app);
+    const Pair hls = alternate(
+        "pieces", [&] { return app_run(pieces, QStringLiteral("hls")); },
+        [&] { return run(commands.engine_way(pieces, QStringLiteral("hls"))); });
+    const std::vector<double> hls_from_file =
+        repeat("pieces, the app's command from the file",
+               [&] { return run(commands.app_way(pieces, QStringLiteral("hls"))); });
+    const std::vector<double> start_up = repeat("start-up and analysis", [&] {
+        return run(commands.engine_without_download(pieces, QStringLiteral("hls")));
+    });
+    const Pair file = alternate(
+        "single file", [&] { return app_run(single, single_selector); },
+        [&] { return run(commands.engine_way(single, single_selector)); });
+    const std::vector<double> file_from_file =
+        repeat("single file, the app's command from the file",
+               [&] { return run(commands.app_way(single, single_selector)); });
+
     const double engine_ms = median(hls.engine);
+    const double from_file_ms = median(hls_from_file);
     const double fixed_ms = median(start_up);
     print_row(ratio_row("9a. 100 HLS pieces, 50 ms a request: app's way / engine's defaults", "app",
-                        app_ms, "engine", engine_ms, "ms", 0.35));
-    print_row(information(ratio_row(
-        "9a'. the same less the engine's start-up and analysis (" + fixed(fixed_ms, 0) + " ms)",
-        "app", app_ms - fixed_ms, "engine", engine_ms - fixed_ms, "ms", 0.35)));
-    print_row(
-        information(ratio_row("9a''. app's way from the engine's compiled copy, as the app "
-                              "runs it / engine's defaults from the file",
-                              "app", median(hls_from_copy), "engine", engine_ms, "ms", 0.35)));
+                        median(hls.app), "engine", engine_ms, "ms", 0.35));
+    print_row(information(ratio_row("9a'. the app's command from the engine file, as the "
+                                    "engine's side runs: the options alone",
+                                    "app", from_file_ms, "engine", engine_ms, "ms", 0.35)));
+    print_row(information(
+        ratio_row("9a''. the same less the engine's start-up and analysis from the file (" +
+                      fixed(fixed_ms, 0) + " ms)",
+                  "app", from_file_ms - fixed_ms, "engine", engine_ms - fixed_ms, "ms", 0.35)));
     print_row(ratio_row("9b. one plain file, 50 ms a request: app's way / engine's defaults", "app",
                         median(file.app), "engine", median(file.engine), "ms", 1.03));
+    print_row(information(ratio_row("9b'. the app's command from the engine file: the options "
+                                    "alone",
+                                    "app", median(file_from_file), "engine", median(file.engine),
+                                    "ms", 1.03)));
     return 0;
 }

@@ -123,8 +123,12 @@ QStringList network_arguments(const NetworkOptions& options) {
     QStringList arguments = proxy_arguments(options);
     if (!options.speed_limit.isEmpty())
         arguments << QStringLiteral("--limit-rate") << options.speed_limit;
+    // The engine's first read of each request is 1 KiB, doubled at each read after, with a
+    // progress report for every read: a video in small pieces starts over at every piece.
+    // From 16 KiB a typical piece takes a few reads; later reads are still sized by the speed.
     arguments << QStringLiteral("--concurrent-fragments")
-              << QString::number(options.parallel_connections);
+              << QString::number(options.parallel_connections) << QStringLiteral("--buffer-size")
+              << QStringLiteral("16K");
     return arguments;
 }
 

@@ -72,7 +72,8 @@ OptionsCheck check_network_options(const QString& proxy, const QString& password
 QStringList proxy_arguments(const NetworkOptions& options);
 
 // The engine's own options for these choices (the proxy's, the limit's and the connections'),
-// appended after the common arguments of every analysis and download.
+// with the size of its first read of each request, appended after the common arguments of
+// every analysis and download.
 QStringList network_arguments(const NetworkOptions& options);
 
 // The proxy for Qt's own fetches (the thumbnail, the release check); nothing for none. Qt

@@ -116,13 +116,15 @@ TEST(NetworkOptions, SpeedLimitsAreOffOrANumberWithKOrM) {
 }
 
 // The engine is handed the proxy with its password, the limit and the connections; with the
-// defaults, the connections alone.
+// defaults, the connections alone. The first read's size goes with every one.
 TEST(NetworkOptions, TheEngineGetsItsOwnOptions) {
-    EXPECT_EQ(network_arguments({}), (QStringList{u"--concurrent-fragments"_s, u"4"_s}));
+    EXPECT_EQ(network_arguments({}),
+              (QStringList{u"--concurrent-fragments"_s, u"4"_s, u"--buffer-size"_s, u"16K"_s}));
     const NetworkOptions options{u"socks5://us%20er@h:1080"_s, u"p@ss word"_s, u"1.5M"_s, 8};
     EXPECT_EQ(network_arguments(options),
               (QStringList{u"--proxy"_s, u"socks5://us%20er:p%40ss%20word@h:1080"_s,
-                           u"--limit-rate"_s, u"1.5M"_s, u"--concurrent-fragments"_s, u"8"_s}));
+                           u"--limit-rate"_s, u"1.5M"_s, u"--concurrent-fragments"_s, u"8"_s,
+                           u"--buffer-size"_s, u"16K"_s}));
     EXPECT_EQ(proxy_arguments(options),
               (QStringList{u"--proxy"_s, u"socks5://us%20er:p%40ss%20word@h:1080"_s}));
     EXPECT_EQ(proxy_arguments({}), QStringList());
