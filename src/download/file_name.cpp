@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <QRegularExpression>
-
 #include "persistence/json_document.h"
 
 namespace {
@@ -12,10 +10,13 @@ bool refused_by_windows(QChar character) {
     return character.unicode() < 0x20 || QStringLiteral("<>:\"/\\|?*").contains(character);
 }
 
+// Compared without QRegularExpression, which would run on the playlist worker: under Wine the
+// JIT stack it leaves crashes a worker's end.
 bool reserved_device_name(const QString& stem) {
-    static const QRegularExpression reserved(
-        QStringLiteral("\\A(AUX|CON|NUL|PRN|COM[1-9]|LPT[1-9])\\z"));
-    return reserved.match(stem).hasMatch();
+    if (stem == u"AUX" || stem == u"CON" || stem == u"NUL" || stem == u"PRN")
+        return true;
+    return stem.size() == 4 && (stem.startsWith(u"COM") || stem.startsWith(u"LPT")) &&
+           stem[3] >= u'1' && stem[3] <= u'9';
 }
 
 } // namespace
