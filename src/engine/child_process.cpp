@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QUrl>
 
 namespace {
 
@@ -13,14 +14,36 @@ constexpr int POLL_MS = 100;
 constexpr QLatin1StringView DEFAULT_SEARCH_PATH{"/bin:/usr/bin"};
 #endif
 
-// The inherited environment with `folder` put first on PATH.
-QProcessEnvironment with_folder_first_on_path(const QString& folder) {
+// The inherited environment with `folder` put first on PATH, and `command`'s variables.
+QProcessEnvironment child_environment(const QString& folder, const ChildCommand& command) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PATH"), child_search_path(folder));
+    if (!command.environment.isEmpty())
+        // "--proxy" sends every address through the proxy: so do the variables alone.
+        for (const QString& name : {QStringLiteral("no_proxy"), QStringLiteral("NO_PROXY")})
+            environment.remove(name);
+    for (const auto& [name, value] : command.environment)
+        environment.insert(name, value);
     return environment;
 }
 
 } // namespace
+
+ChildCommand child_command(const QStringList& arguments) {
+    ChildCommand command{arguments, {}};
+    // Options stand before "--"; what follows it is the address to download.
+    const qsizetype option = arguments.indexOf(QStringLiteral("--proxy"));
+    const qsizetype addresses = arguments.indexOf(QStringLiteral("--"));
+    if (option < 1 || option + 1 >= arguments.size() || (addresses >= 0 && option > addresses))
+        return command;
+    const QString& address = arguments[option + 1];
+    if (QUrl(address).password().isEmpty())
+        return command;
+    command.arguments.remove(option, 2);
+    command.environment = {{QStringLiteral("http_proxy"), address},
+                           {QStringLiteral("https_proxy"), address}};
+    return command;
+}
 
 QString child_search_path(const QString& folder) {
     QString search = qEnvironmentVariable("PATH");
@@ -33,17 +56,18 @@ QString child_search_path(const QString& folder) {
 }
 
 ChildProcess::ChildProcess(const QStringList& arguments, Channels channels,
-                           const QString& path_folder, Lifetime lifetime)
-    : arguments_(arguments) {
+                           const QString& path_folder, Lifetime lifetime) {
+    const ChildCommand command = child_command(arguments);
+    arguments_ = command.arguments;
     process_.setProcessChannelMode(channels == Channels::merged ? QProcess::MergedChannels
                                                                 : QProcess::SeparateChannels);
     // The child inherits the working folder and the environment, PATH led by the tools
     // folder; it gets no input.
     if (!path_folder.isEmpty())
-        process_.setProcessEnvironment(with_folder_first_on_path(path_folder));
+        process_.setProcessEnvironment(child_environment(path_folder, command));
     else if (!arguments.isEmpty())
         process_.setProcessEnvironment(
-            with_folder_first_on_path(QFileInfo(arguments.front()).absolutePath()));
+            child_environment(QFileInfo(arguments.front()).absolutePath(), command));
     process_.setInputChannelMode(QProcess::ForwardedInputChannel);
     tree_.prepare(process_, lifetime == Lifetime::app);
 }

@@ -5,8 +5,10 @@
 #include <deque>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include <QByteArray>
+#include <QList>
 #include <QProcess>
 #include <QStringList>
 
@@ -26,6 +28,17 @@ struct ChildExit {
     QByteArray standard_output;
     QByteArray standard_error;
 };
+
+// What a child is started with: its arguments, and variables set in its environment.
+struct ChildCommand {
+    QStringList arguments;
+    QList<std::pair<QString, QString>> environment;
+};
+
+// Every user of the machine can read a process's arguments, but only its own user its
+// environment: an engine's "--proxy" address that carries a password is handed to it as the
+// proxy variables instead, which the engine reads when it is given no "--proxy".
+ChildCommand child_command(const QStringList& arguments);
 
 // The PATH of a child led by `folder`: that folder, then the inherited PATH (where the
 // system searches when it is unset).

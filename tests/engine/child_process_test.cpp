@@ -100,6 +100,27 @@ TEST(ChildProcess, TheProgramsFolderLeadsItsPath) {
     }
 }
 
+// The child sees the proxy with its password in its environment alone, whatever proxy
+// variables the app was started with, and no exception for any address.
+TEST(ChildProcess, AProxyPasswordReachesTheChildOutsideItsArguments) {
+    QTemporaryDir app;
+    ASSERT_TRUE(write_fake_tool(app.path(), QStringLiteral("yt-dlp"),
+                                "echo \"$*\"; echo \"$http_proxy $https_proxy\"; "
+                                "echo \"${no_proxy-none} ${NO_PROXY-none}\""));
+    const QString proxy = QStringLiteral("http://us:p%40ss@127.0.0.1:8080");
+    qputenv("no_proxy", "127.0.0.1");
+    qputenv("https_proxy", "http://elsewhere:3128");
+    ChildProcess child({app.filePath(QStringLiteral("tools/yt-dlp")), QStringLiteral("--proxy"),
+                        proxy, QStringLiteral("-J")},
+                       ChildProcess::Channels::merged);
+    qunsetenv("no_proxy");
+    qunsetenv("https_proxy");
+    child.start();
+    EXPECT_EQ(all_lines(child), QStringList({QStringLiteral("-J"), proxy + u' ' + proxy,
+                                             QStringLiteral("none none")}));
+    EXPECT_EQ(child.wait().exit_code, 0);
+}
+
 // The engine's compiled copy is made by a child that writes nothing until it is done: killed
 // with the app, it cannot go on writing into a folder that is being removed.
 TEST(ChildProcess, AChildThatEndsWithTheAppIsKilledWithIt) {

@@ -115,13 +115,20 @@ TEST(EngineSelfUpdate, StampThatCannotBeWrittenMeansTheEngineNeverRuns) {
     EXPECT_TRUE(runs(paths).isEmpty());
 }
 
-// The release server is asked through the proxy the user set, like every other address.
+// The release server is asked through the proxy the user set, like every other address; with
+// a password, the proxy comes in the environment.
 TEST(EngineSelfUpdate, TheProxyFollowsU) {
     ScratchAppDir dir;
     const AppPaths paths(dir.path());
-    fake_engine(paths, "");
-    const NetworkOptions options{QStringLiteral("http://u@h:1"), QStringLiteral("p")};
-    run_engine_self_update(paths, QDateTime::currentDateTime(), ENGINE_UPDATE_TIMEOUT,
-                           proxy_arguments(options));
-    EXPECT_EQ(runs(paths), "-U --proxy http://u:p@h:1\n");
+    fake_engine(paths, "echo \"$https_proxy\" >> \"$(dirname \"$0\")/ran\"\n");
+    qunsetenv("https_proxy");
+    for (const auto& [password, ran] :
+         {std::pair{"", "-U --proxy http://u@h:1\n\n"}, {"p", "-U\nhttp://u:p@h:1\n"}}) {
+        QFile::remove(QDir(paths.TOOLS_DIR).filePath(QStringLiteral("ran")));
+        QFile::remove(paths.engine_update_stamp);
+        const NetworkOptions options{QStringLiteral("http://u@h:1"), QString::fromUtf8(password)};
+        run_engine_self_update(paths, QDateTime::currentDateTime(), ENGINE_UPDATE_TIMEOUT,
+                               proxy_arguments(options));
+        EXPECT_EQ(runs(paths), ran) << password;
+    }
 }
