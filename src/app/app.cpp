@@ -104,7 +104,6 @@ void App::_change_language() {
 void App::_background_startup_tasks() {
     if (!_validate_tools())
         return;
-    downloads->start_waiting();
     _update_ytdlp_worker();
     if (counts_as_set(app_cfg["auto_check_updates"]))
         _check_updates_worker(false);

@@ -75,7 +75,8 @@ public:
     QStringList _cookie_args() const;
     QStringList _common_ytdlp_args() const;
     QString _friendly_error(const QString& text) const;
-    // Starts the daily engine self-update on a worker.
+    // Starts the daily engine self-update on a worker; the rows the last run left waiting start
+    // once the engine it leaves has told its release.
     void _update_ytdlp_worker();
 
     void _on_url_changed();
@@ -220,6 +221,7 @@ private:
     // Cancel is enabled while anything runs; the focus it had goes back to Download.
     void _update_cancel();
     void _handle_update_info(const WorkerMessage& message);
+    void _handle_engine_ready(const WorkerMessage& message);
     void _handle_update_available(const WorkerMessage& message);
 
     bool placement_tracked_ = false;

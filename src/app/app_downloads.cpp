@@ -55,6 +55,10 @@ void App::_handle_download(const WorkerMessage& message) {
     downloads->handle(message);
 }
 
+void App::_handle_engine_ready(const WorkerMessage&) {
+    downloads->start_waiting();
+}
+
 // Download stays usable while rows run, so that more can be added: only the analysis decides
 // whether it is, since a run that ends during an analysis would otherwise offer it for a
 // format list that is being refilled.

@@ -35,9 +35,10 @@ QString App::_friendly_error(const QString& text) const {
 
 // "-U" runs the file itself, so that the engine sees its single-file form and replaces it;
 // the copy of the file as it then is is made afterwards, also at every start. The engine's
-// version, read once "-U" is done, decides whether it is handed the JavaScript runtime. The
-// release server is asked through the proxy like every other address; the limit and the
-// connections for pieces have nothing to do there.
+// version, read once "-U" is done, decides whether it is handed the JavaScript runtime, so the
+// rows left waiting by the last run start only then: started before, they would run without
+// it, or run the file while "-U" replaces it. The release server is asked through the proxy
+// like every other address; the limit and the connections for pieces have nothing to do there.
 void App::_update_ytdlp_worker() {
     start_worker([paths = paths, queue = q, engine = engine_copy, runtime = javascript_runtime,
                   language = lang, network = proxy_arguments(network_options)] {
@@ -47,6 +48,7 @@ void App::_update_ytdlp_worker() {
         if (std::optional<QString> line = runtime->learn(
                 engine->launch({paths.YT_DLP, QStringLiteral("--version")}), language.load()))
             queue->post({"log", *line});
+        queue->post({"engine_ready", {}});
         engine->prepare();
     });
 }

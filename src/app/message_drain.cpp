@@ -79,6 +79,7 @@ void App::_dispatch(const WorkerMessage& message) {
         {"row_phase", &App::_handle_download},
         {"row_done", &App::_handle_download},
         {"update_info", &App::_handle_update_info},
+        {"engine_ready", &App::_handle_engine_ready},
         {"update_available", &App::_handle_update_available},
     };
     const auto found = table.find(message.kind);

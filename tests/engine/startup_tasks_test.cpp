@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "download/download_list_file.h"
 #include "support/app_fixture.h"
 #include "support/files.h"
 #include "support/testbench.h"
@@ -85,6 +86,36 @@ TEST(StartupTasks, AnEngineThatTakesTheRuntimeInToolsIsHandedItOnceItsReleaseIsR
     const qsizetype option = common.indexOf(u"--js-runtimes"_s);
     ASSERT_GE(option, 0) << common.join(u' ').toStdString();
     EXPECT_EQ(common.value(option + 1), u"deno:"_s + QDir(paths.TOOLS_DIR).filePath(u"deno"_s));
+}
+
+// A row the last run left waiting starts once the engine "-U" leaves has told its release, and
+// so is handed the runtime; a row started at once would run beside "-U" without it.
+TEST(StartupTasks, RowsLeftWaitingStartWithTheRuntimeOnceTheEngineIsKnown) {
+    ScratchAppDir dir;
+    const AppPaths paths(dir.path());
+    fake_tools(paths, "case \"$1\" in\n"
+                      "-U) sleep 1; echo 'yt-dlp is up to date (2026.08.19)';;\n"
+                      "--version) echo 2026.08.19;;\n"
+                      "*) echo \"$*\" >> \"$(dirname \"$0\")/downloads\";;\n"
+                      "esac\n");
+    ASSERT_TRUE(write_fake_tool(dir.path(), u"deno"_s, "echo 'deno 2.9.6 (stable, release)'"));
+    write_file(paths.app_config_path, R"({"auto_check_updates": false})");
+    DownloadRow waiting;
+    waiting.id = 1;
+    waiting.title = u"Waiting"_s;
+    waiting.job = {u"https://site.test/waiting"_s, u"242+bestaudio/best"_s, false,
+                   dir.file(u"videos"_s), u"Waiting.mp4"_s};
+    waiting.state = RowState::queued;
+    write_file(dir.file(u"downloads.json"_s), download_list_document({waiting}));
+    auto app = make_app(dir);
+    const QString downloads = QDir(paths.TOOLS_DIR).filePath(u"downloads"_s);
+    ASSERT_TRUE(wait_until([&] { return QFile::exists(downloads); }));
+    const QString run = QString::fromUtf8(read_file(downloads));
+    EXPECT_TRUE(run.contains(u"--js-runtimes deno:"_s + QDir(paths.TOOLS_DIR).filePath(u"deno"_s)))
+        << run.toStdString();
+    EXPECT_TRUE(app->log->toPlainText().startsWith(
+        u"[yt-dlp auto-update] yt-dlp is up to date (2026.08.19)\n[JavaScript] deno 2.9.6\n"_s))
+        << app->log->toPlainText().toStdString();
 }
 
 namespace {
