@@ -225,7 +225,7 @@ void DownloadSession::_tell_subtitles(const DownloadRow& row, const SubtitleRepo
     if (report.result == SubtitleReport::Result::missing)
         emit status(translate(language, QStringLiteral("done_subtitles_missing"))
                         .replace(QStringLiteral("{language}"), name)
-                        .replace(QStringLiteral("{reason}"), report.reason));
+                        .replace(QStringLiteral("{reason}"), subtitle_reason(report, language)));
     else if (report.result == SubtitleReport::Result::not_offered)
         emit status(translate(language, QStringLiteral("done_subtitles_not_offered"))
                         .replace(QStringLiteral("{language}"), name));

@@ -64,13 +64,14 @@ QString without_engine_prefixes(QString text) {
 struct EmbedOutcome {
     bool success = false;
     QString reason;
+    const TextPair* own_reason = nullptr;
 };
 
 EmbedOutcome embed(const SubtitleStep& step, const QString& subtitles, DownloadProcessSlot& proc,
                    const std::atomic<bool>& stop) {
     const QFileInfo video(QDir(step.job.dest).filePath(step.job.file_name));
     if (!video.isFile())
-        return {false, QStringLiteral("the video file %1 was not found").arg(video.fileName())};
+        return {false, video.fileName(), &SUBTITLE_VIDEO_NOT_FOUND};
     const QString output = video.dir().filePath(video.completeBaseName() + u".temp.mp4");
     // ffmpeg writes its file beside the video, which stays as it was until the new one is whole.
     try {
@@ -100,7 +101,7 @@ EmbedOutcome embed(const SubtitleStep& step, const QString& subtitles, DownloadP
                             failed);
     if (failed) {
         QFile::remove(output);
-        return {false, QStringLiteral("the video could not be replaced")};
+        return {false, {}, &SUBTITLE_VIDEO_NOT_REPLACED};
     }
     return {true, {}};
 }
@@ -149,9 +150,10 @@ SubtitleReport save_subtitles(const SubtitleStep& step, DownloadProcessSlot& pro
     if (!fetched.success || !QFileInfo::exists(subtitles)) {
         report.result = SubtitleReport::Result::missing;
         report.reason = subtitle_failure_reason(lines);
-        if (report.reason.isEmpty())
-            report.reason = fetched.success ? QStringLiteral("no subtitle file was written")
-                                            : fetched.details.section(u'\n', -1);
+        if (report.reason.isEmpty() && fetched.success)
+            report.own_reason = &SUBTITLE_FILE_NOT_WRITTEN;
+        else if (report.reason.isEmpty())
+            report.reason = fetched.details.section(u'\n', -1);
         return report;
     }
     report.file_name = QFileInfo(subtitles).fileName();
@@ -166,12 +168,20 @@ SubtitleReport save_subtitles(const SubtitleStep& step, DownloadProcessSlot& pro
     if (!embedded.success) {
         report.result = SubtitleReport::Result::missing;
         report.reason = embedded.reason;
+        report.own_reason = embedded.own_reason;
         return report;
     }
     QFile::remove(subtitles);
     report.file_name.clear();
     report.result = SubtitleReport::Result::embedded;
     return report;
+}
+
+QString subtitle_reason(const SubtitleReport& report, Language language) {
+    if (!report.own_reason)
+        return report.reason;
+    const QString words = in_language(language, *report.own_reason);
+    return report.reason.isEmpty() ? words : words.arg(report.reason);
 }
 
 QString subtitle_log_line(const SubtitleReport& report, Language language, const QString& title) {
@@ -193,7 +203,7 @@ QString subtitle_log_line(const SubtitleReport& report, Language language, const
     case SubtitleReport::Result::not_offered:
         return line(NOT_OFFERED);
     case SubtitleReport::Result::missing:
-        return line(MISSING, report.reason) +
+        return line(MISSING, subtitle_reason(report, language)) +
                (report.file_name.isEmpty() ? QString()
                                            : in_language(language, KEPT).arg(report.file_name));
     }

@@ -8,8 +8,18 @@
 #include "download/download_row.h"
 #include "engine/engine_copy.h"
 #include "i18n/language.h"
+#include "i18n/text_pair.h"
 
 class DownloadProcessSlot;
+
+// The app's own reasons for missing subtitles, where neither tool gave one; the first's %1 is
+// the video file's name.
+inline constexpr TextPair SUBTITLE_VIDEO_NOT_FOUND{"動画ファイル%1が見つかりません",
+                                                   "the video file %1 was not found"};
+inline constexpr TextPair SUBTITLE_VIDEO_NOT_REPLACED{"動画を置き換えられませんでした",
+                                                      "the video could not be replaced"};
+inline constexpr TextPair SUBTITLE_FILE_NOT_WRITTEN{"字幕ファイルが書き出されませんでした",
+                                                    "no subtitle file was written"};
 
 // How a row's subtitles ended. They never decide whether the video was saved.
 struct SubtitleReport {
@@ -25,12 +35,18 @@ struct SubtitleReport {
     };
     Result result = Result::none;
     QString language;
-    // Why they are missing, in the engine's or ffmpeg's own words.
+    // Why they are missing, in the engine's or ffmpeg's own words; or, with `own_reason`, the
+    // name that its %1 stands for, if any.
     QString reason;
     // The .srt's name when it lies beside the video: saved as a file, or kept when embedding
     // failed.
     QString file_name;
+    // One of the app's own reasons above, or none.
+    const TextPair* own_reason = nullptr;
 };
+
+// Why the report's subtitles are missing, in `language` where the words are the app's own.
+QString subtitle_reason(const SubtitleReport& report, Language language);
 
 // What the subtitles of a row need: the engine's run of subtitle_command, ffmpeg, and the row.
 struct SubtitleStep {

@@ -48,6 +48,9 @@ TEST(SubtitleRun, TheLogTellsHowEachVideosSubtitlesEnded) {
          "",
          "[Subtitles] de subtitles are missing: Invalid data (the file C.de.srt is kept beside "
          "the video)"},
+        {{R::missing, "fr", {}, {}, &SUBTITLE_FILE_NOT_WRITTEN},
+         "",
+         "[Subtitles] fr subtitles are missing: no subtitle file was written"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(subtitle_log_line(c.report, Language::en, QString::fromUtf8(c.title)),
@@ -58,4 +61,13 @@ TEST(SubtitleRun, TheLogTellsHowEachVideosSubtitlesEnded) {
                                 QStringLiteral("100%2 clip")),
               QString::fromUtf8("[Subtitles] 100%2 clip: enの字幕を保存できませんでした：HTTP %1 "
                                 "Error（字幕ファイルD.en.srtは動画の横に残してあります）"));
+    // The app's own reasons are in the language, the file's name as it is.
+    const SubtitleReport lost{R::missing, "en", "E %1.mp4", {}, &SUBTITLE_VIDEO_NOT_FOUND};
+    EXPECT_EQ(subtitle_reason(lost, Language::ja),
+              QString::fromUtf8("動画ファイルE %1.mp4が見つかりません"));
+    EXPECT_EQ(subtitle_reason(lost, Language::en), u"the video file E %1.mp4 was not found");
+    EXPECT_EQ(subtitle_log_line({R::missing, "en", {}, "E.en.srt", &SUBTITLE_VIDEO_NOT_REPLACED},
+                                Language::ja),
+              QString::fromUtf8("[Subtitles] enの字幕を保存できませんでした：動画を置き換えられませ"
+                                "んでした（字幕ファイルE.en.srtは動画の横に残してあります）"));
 }
