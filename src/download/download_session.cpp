@@ -26,6 +26,11 @@ DownloadSession::DownloadSession(DownloadSessionSetup setup, QObject* parent)
     scheduler_.hold(true);
     connect(&scheduler_, &DownloadScheduler::row_started, this, &DownloadSession::_on_started);
     connect(&scheduler_, &DownloadScheduler::row_ended, this, &DownloadSession::_on_ended);
+    connect(&store_, &DownloadListStore::cannot_keep, this, [this](const QString& reason) {
+        emit log(list_not_kept_log_line(reason, setup_.lang.load()));
+    });
+    connect(&store_, &DownloadListStore::kept_again, this,
+            [this] { emit log(list_kept_again_log_line(setup_.lang.load())); });
 }
 
 QString DownloadSession::_load() {

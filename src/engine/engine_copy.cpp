@@ -8,11 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "engine/child_process.h"
+#include "persistence/file_io.h"
 
 namespace {
 
@@ -170,10 +170,8 @@ bool EngineCopy::_make(const QString& key) const {
         const QByteArray interpreter = lines.back().trimmed();
         if (!QFileInfo(QFile::decodeName(interpreter)).isAbsolute())
             return false;
-        QSaveFile marker(QDir(partial.path()).filePath(FINISHED));
-        const QByteArray content = key.toLatin1() + '\n' + interpreter + '\n';
-        if (!marker.open(QIODevice::WriteOnly) || marker.write(content) != content.size() ||
-            !marker.commit())
+        if (!replace_file(QDir(partial.path()).filePath(FINISHED),
+                          key.toLatin1() + '\n' + interpreter + '\n'))
             return false;
     } catch (const ChildStartError&) {
         return false;

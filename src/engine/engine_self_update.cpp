@@ -4,11 +4,11 @@
 #include <stdexcept>
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include "engine/child_process.h"
 #include "engine/line_splitter.h"
+#include "persistence/file_io.h"
 
 namespace {
 
@@ -40,11 +40,9 @@ bool stamp_is_fresh(const QString& stamp, const QDateTime& now) {
 // which need not exist yet.
 void write_stamp(const QString& stamp, const QDateTime& now) {
     QDir().mkpath(QFileInfo(stamp).absolutePath());
-    QFile file(stamp);
-    const QByteArray content = stamp_content(now);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(content) != content.size())
-        throw std::runtime_error(file.errorString().toStdString());
+    const FileReplaced written = replace_file(stamp, stamp_content(now));
+    if (!written)
+        throw std::runtime_error(written.failure.toStdString());
 }
 
 } // namespace

@@ -8,8 +8,17 @@
 // The whole file, or nothing when it is missing or unreadable.
 std::optional<QByteArray> read_whole_file(const QString& path);
 
-// Writes beside the file and moves the result into place, so that a failed
-// write leaves the previous content whole. True when the new content is in place. An
-// `owner_only` file is readable and writable by its owner alone before anything is written
-// into it; otherwise it keeps the permissions the file had.
-bool replace_file(const QString& path, const QByteArray& content, bool owner_only = false);
+// What replace_file did: true when the new content is in place; otherwise `failure` holds the
+// system's reason.
+struct FileReplaced {
+    QString failure;
+
+    explicit operator bool() const { return failure.isEmpty(); }
+};
+
+// Writes beside the file, every byte and the flush to the disk checked, and only then moves the
+// result into place: any failure (a full disk, a locked or read-only file) leaves the previous
+// content exactly as it was and removes what was written beside it. An `owner_only` file is
+// readable and writable by its owner alone before anything is written into it; otherwise it
+// keeps the permissions the file had.
+FileReplaced replace_file(const QString& path, const QByteArray& content, bool owner_only = false);
