@@ -50,10 +50,10 @@ public:
             while (filler_.size() < MOST && filler_.write(bytes) == piece) {
             }
         }
-        const bool full = filler_.size() < MOST;
-        const bool kept = filler_.resize(filler_.size() - room);
+        const qint64 size = filler_.size();
         filler_.close();
-        return full && kept;
+        const bool kept = room == 0 || filler_.resize(size - room);
+        return size < MOST && kept;
     }
 
     // Gives all the room back.
