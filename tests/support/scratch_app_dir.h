@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include "support/qt_printers.h"
@@ -9,6 +10,9 @@
 class ScratchAppDir final {
 public:
     ScratchAppDir() { dir_.setAutoRemove(true); }
+    // On the file system of `parent` rather than in the temporary folder.
+    explicit ScratchAppDir(const QString& parent)
+        : dir_(QDir(parent).filePath(QStringLiteral("app-XXXXXX"))) {}
     QString path() const { return dir_.path(); }
     QString file(const QString& name) const { return dir_.filePath(name); }
 
