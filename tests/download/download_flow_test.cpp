@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include "download/download_session.h"
 #include "download/file_name.h"
 #include "support/app_fixture.h"
 #include "support/box_watcher.h"
@@ -260,6 +261,30 @@ TEST_F(DownloadFlow, NoConfigurationFileAddsOptions) {
     EXPECT_FALSE(log.contains(u"[Exec]")) << log.toStdString();
     for (const QString& marker : markers)
         EXPECT_FALSE(QFileInfo::exists(marker)) << marker.toStdString();
+}
+
+// Download pressed while the URL field already holds the next link, before its analysis: the
+// video the window shows is saved, from the address it was analysed from, in the format chosen
+// from its list; the next analysis goes on as usual.
+TEST_F(DownloadFlow, DownloadSavesTheVideoTheWindowShows) {
+    app->thumb_var.set(false);
+    analyse("plain");
+    const QString shown = app->title_var.get();
+    app->url_var.set(server.watch_url(u"ok"_s));
+    app->download_btn->click();
+    const std::vector<DownloadRow>& rows = app->downloads->model().rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(u"Title: "_s + rows.front().title, shown);
+    EXPECT_EQ(rows.front().job.url, server.watch_url(u"plain"_s));
+    ASSERT_TRUE(finished());
+    EXPECT_TRUE(app->log->toPlainText().endsWith(u"--- Download complete ---\n"))
+        << app->log->toPlainText().toStdString();
+    const QString video = only_video();
+    ASSERT_EQ(QFileInfo(video).fileName(), u"Plain clip 日本語.mp4")
+        << files_in(destination.path()).join(u", ").toStdString();
+    EXPECT_EQ(probe(video).comment, server.watch_url(u"plain"_s));
+    ASSERT_TRUE(wait_until([&] { return app->title_var.get() != shown; }, 60000));
+    EXPECT_TRUE(app->download_btn->isEnabled());
 }
 
 // The audio row of a video page: its AAC alone, copied into an M4A named like the video.
