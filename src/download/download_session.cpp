@@ -122,15 +122,16 @@ void DownloadSession::_start_run(const DownloadRow& row,
     }
     const QStringList common = setup_.common_arguments();
     const QStringList command = download_command(common, row.job);
-    const QStringList subtitles = subtitle_command(common, row.job);
-    start_worker([command, subtitles, job = row.job, ffmpeg = setup_.ffmpeg, id = row.id,
+    start_worker([command, common, job = row.job, ffmpeg = setup_.ffmpeg, id = row.id,
                   log_lines = row.group == 0, queue = setup_.queue, control,
                   engine = setup_.engine] {
         const EngineLaunch launch = engine->launch(command);
         const std::optional<SubtitleStep> step =
-            subtitles.isEmpty()
-                ? std::nullopt
-                : std::optional(SubtitleStep{engine->launch(subtitles), ffmpeg, job});
+            wants_subtitles(job)
+                ? std::optional(SubtitleStep{
+                      [engine](const QStringList& subtitles) { return engine->launch(subtitles); },
+                      common, ffmpeg, job})
+                : std::nullopt;
         run_row(launch, id, job.audio_only, *queue, control->proc, control->stop, log_lines,
                 step ? &*step : nullptr);
         // The file was replaced since the copy was made, or none was made yet.
