@@ -133,8 +133,11 @@ std::optional<NewDownloads> downloads_for_press(QWidget* parent, Language langua
     if (!QDir().mkpath(dest))
         return refuse(FOLDER_NOT_CREATED, dest);
     steps.save_settings();
-    return press.list ? list_downloads(parent, language, press, dest)
-                      : video_download(parent, language, press, dest);
+    // The rows keep the folder as an absolute path: a relative one would be another folder for
+    // a later start in another working folder.
+    const QString folder = QFileInfo(dest).absoluteFilePath();
+    return press.list ? list_downloads(parent, language, press, folder)
+                      : video_download(parent, language, press, folder);
 }
 
 void show_download_failed(QWidget* parent, Language language, const QString& explanation) {

@@ -21,17 +21,18 @@ DownloadSession::DownloadSession(DownloadSessionSetup setup, QObject* parent)
                  [this](const DownloadRow& row, const std::shared_ptr<RunControl>& control) {
                      _start_run(row, control);
                  })
-    , set_aside_(_load())
+    , loaded_(_load())
     , store_(model_, setup_.list_path) {
     scheduler_.hold(true);
     connect(&scheduler_, &DownloadScheduler::row_started, this, &DownloadSession::_on_started);
     connect(&scheduler_, &DownloadScheduler::row_ended, this, &DownloadSession::_on_ended);
 }
 
-QString DownloadSession::_load() {
+LoadedDownloadList DownloadSession::_load() {
     LoadedDownloadList loaded = load_download_list(setup_.list_path, QDateTime::currentDateTime());
     model_.add_rows(std::move(loaded.rows));
-    return loaded.set_aside;
+    loaded.rows.clear();
+    return loaded;
 }
 
 QString DownloadSession::_tr(const char* key) const {
