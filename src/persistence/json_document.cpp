@@ -70,11 +70,10 @@ simdjson::error_code parse_within_limit(simdjson::dom::parser& parser,
 // `depth` is the number of arrays and objects around `element`.
 Json to_json(simdjson::dom::element element, int depth) {
     using Type = simdjson::dom::element_type;
-    const Type type = element.type();
-    if ((type == Type::OBJECT || type == Type::ARRAY) && depth >= JSON_DEPTH_LIMIT)
-        throw JsonTooDeep();
-    switch (type) {
+    switch (element.type()) {
     case Type::OBJECT: {
+        if (depth >= JSON_DEPTH_LIMIT)
+            throw JsonTooDeep();
         Json object(Json::value_t::object);
         auto& members = object.get_ref<Json::object_t&>();
         const simdjson::dom::object source = element.get_object().value_unsafe();
@@ -90,6 +89,8 @@ Json to_json(simdjson::dom::element element, int depth) {
         return object;
     }
     case Type::ARRAY: {
+        if (depth >= JSON_DEPTH_LIMIT)
+            throw JsonTooDeep();
         Json array = Json::array();
         auto& items = array.get_ref<Json::array_t&>();
         const simdjson::dom::array source = element.get_array().value_unsafe();
