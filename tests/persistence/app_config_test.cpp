@@ -14,7 +14,7 @@ TEST(AppConfig, DefaultsWithoutAFileOrWithAnUnusableOne) {
 // A publisher's file saved by older Notepad begins with a byte-order mark; it reads the same.
 TEST(AppConfig, ByteOrderMarkReadsAsWithoutIt) {
     const QByteArray document = R"({"github_repo": "a/b", "auto_check_updates": false})";
-    const AppConfig config = app_config_from(QByteArray("\xEF\xBB\xBF") + document);
+    const AppConfig config = app_config_from(QByteArray(document).prepend("\xEF\xBB\xBF"));
     EXPECT_EQ(config, app_config_from(document));
     EXPECT_EQ(config["github_repo"], "a/b");
 }

@@ -143,9 +143,10 @@ TEST(JsonText, NestingBeyondTheLimitIsRefusedByEveryPath) {
 // What looks like nesting inside a text is text.
 TEST(JsonText, BracketsInsideTextsAreNoNesting) {
     const std::string brackets(1000, '[');
-    for (const std::string& text :
-         {"[\"" + brackets + "\"]", "{\"" + brackets + "\": \"\\\"" + brackets + "\\\\\"}",
-          "[\"\\u005b" + brackets + "\"]"}) {
+    const std::string texts[] = {"[\"" + brackets + "\"]",
+                                 "{\"" + brackets + "\": \"\\\"" + brackets + "\\\\\"}",
+                                 "[\"\\u005b" + brackets + "\"]"};
+    for (const std::string& text : texts) {
         expect_same_document(text);
         const auto document = parse_json_document(QByteArray::fromStdString(text));
         ASSERT_TRUE(document.has_value()) << text;

@@ -163,6 +163,11 @@ const Reader READERS[] = {
      false},
 };
 
+// `pattern` with each NUMBER replaced by `number`.
+QByteArray with_number(const char* pattern, const char* number) {
+    return QByteArray(pattern).replace("NUMBER", number);
+}
+
 } // namespace
 
 // Up to the limit a document is read; one level more, or a hundred thousand, and it is
@@ -233,20 +238,15 @@ TEST(JsonReaders, ListFileBeyondTheLimitIsSetAside) {
 TEST(JsonReaders, NumbersTooLargeForTheirFieldsAreUnknown) {
     for (const char* huge : {"1180591620717411303424", "-1180591620717411303424", "1e300", "-1e300",
                              "18446744073709551615", "\"1180591620717411303424\""}) {
-        const std::string number = huge;
-        const QByteArray output = QByteArray::fromStdString(R"("Clip.mp4")"
-                                                            "\n"
-                                                            R"({"title": "Clip", "duration": )" +
-                                                            number + R"(, "formats": [
-                {"format_id": "160", "vcodec": "avc1.4d400c", "acodec": "none", "height": 144,
-                 "width": )" + number + R"(, "fps": )" + number +
-                                                            R"(, "filesize": )" + number + R"(},
-                {"format_id": "133", "vcodec": "avc1.4d4015", "acodec": "none", "height": 240,
-                 "tbr": 100},
-                {"format_id": "140", "vcodec": "none", "acodec": "mp4a.40.2", "abr": 129,
-                 "filesize_approx": )" + number + R"(}]})");
         SCOPED_TRACE(huge);
-        const Json document = read_analysis_answer(output);
+        const Json document = read_analysis_answer(with_number(R"("Clip.mp4"
+{"title": "Clip", "duration": NUMBER, "formats": [
+    {"format_id": "160", "vcodec": "avc1.4d400c", "acodec": "none", "height": 144,
+     "width": NUMBER, "fps": NUMBER, "filesize": NUMBER},
+    {"format_id": "133", "vcodec": "avc1.4d4015", "acodec": "none", "height": 240, "tbr": 100},
+    {"format_id": "140", "vcodec": "none", "acodec": "mp4a.40.2", "abr": 129,
+     "filesize_approx": NUMBER}]})",
+                                                               huge));
         const std::vector<FormatItem> rows = prepare_format_list(document, u"Unknown"_s);
         ASSERT_EQ(rows.size(), 3U);
         EXPECT_EQ(rows[0].format_id, u"133"_s);
@@ -256,10 +256,10 @@ TEST(JsonReaders, NumbersTooLargeForTheirFieldsAreUnknown) {
             EXPECT_EQ(row.size, 0) << row.format_id.toStdString();
         EXPECT_EQ(duration_text(&document.at("duration")), u"-"_s);
 
-        AnalysisAnswer list = split_analysis_answer(QByteArray::fromStdString(
-            R"({"_type": "playlist", "entries": [{"url": "https://site.test/1", "title": "t",
-                "duration": )" +
-            number + "}]}"));
+        AnalysisAnswer list = split_analysis_answer(with_number(
+            R"({"_type": "playlist", "entries": [
+                {"url": "https://site.test/1", "title": "t", "duration": NUMBER}]})",
+            huge));
         const std::vector<PlaylistEntry> entries = take_playlist_entries(list.document, {});
         ASSERT_EQ(entries.size(), 1U);
         EXPECT_EQ(entries.front().title, u"t"_s);
@@ -267,8 +267,9 @@ TEST(JsonReaders, NumbersTooLargeForTheirFieldsAreUnknown) {
 
         SettingsFields fields = default_settings();
         apply_settings_document(
-            QByteArray::fromStdString(R"({"destination": "/x", "parallel_downloads": )" + number +
-                                      R"(, "parallel_connections": )" + number + "}"),
+            with_number(
+                R"({"destination": "/x", "parallel_downloads": NUMBER, "parallel_connections": NUMBER})",
+                huge),
             fields);
         EXPECT_EQ(fields.destination, u"/x"_s);
         EXPECT_EQ(fields.parallel_downloads, default_settings().parallel_downloads);
