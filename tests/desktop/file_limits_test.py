@@ -76,26 +76,28 @@ def deep_files(session, x, arguments, env):
     start = Start(session, arguments, env, "deep")
     folder = start.folder
     settings = os.path.join(folder, "settings.json")
-    write(settings, ('{"language": "ja", "destination": "/deep", "extra": ' + DEEP + "}").encode())
+    deep_settings = ('{"language": "ja", "destination": "/deep", "extra": ' + DEEP + "}").encode()
     listed = ('{"version": 1, "rows": [], "extra": ' + DEEP + "}").encode()
-    write(os.path.join(folder, "downloads.json"), listed)
     write(
         os.path.join(folder, "app_config.json"),
         ('{"auto_check_updates": false, "extra": ' + DEEP + "}").encode(),
     )
 
-    start_and_close(session, x, start, "deep files, first start", True)
-    damaged = glob.glob(os.path.join(folder, "downloads.damaged-*.json"))
-    check(len(damaged) == 1, f"the list file was not set aside once: {os.listdir(folder)}")
-    check(read(damaged[0]) == listed, f"{damaged[0]} does not hold the list file as it was")
-    saved = read_settings(settings)
-    check(
-        saved.get("language") == "en" and saved.get("destination") != "/deep",
-        f"the settings are not the defaults: {saved}",
-    )
-    print(f"the list file was set aside as {os.path.basename(damaged[0])}", flush=True)
-
-    start_and_close(session, x, start, "deep files, second start", False)
+    # The same files again at the second start: a start that crashed left them as they were.
+    for number, label in ((1, "first start"), (2, "second start")):
+        write(settings, deep_settings)
+        write(os.path.join(folder, "downloads.json"), listed)
+        start_and_close(session, x, start, f"deep files, {label}", number == 1)
+        damaged = sorted(glob.glob(os.path.join(folder, "downloads.damaged-*.json")))
+        check(len(damaged) == number, f"the list file was not set aside: {os.listdir(folder)}")
+        for name in damaged:
+            check(read(name) == listed, f"{name} does not hold the list file as it was")
+        saved = read_settings(settings)
+        check(
+            saved.get("language") == "en" and saved.get("destination") != "/deep",
+            f"the settings are not the defaults: {saved}",
+        )
+        print(f"{label}: the list file was set aside, the settings are the defaults", flush=True)
 
 
 def marked_settings(session, x, arguments, env):
