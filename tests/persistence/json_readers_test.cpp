@@ -61,13 +61,8 @@ QByteArray list_document(const QByteArray& text, const QByteArray& value) {
     DownloadRow row;
     row.id = 1;
     row.title = u"TITLE"_s;
-    row.job = {u"https://site.test/v"_s,
-               u"best"_s,
-               false,
-               u"/home/u/Downloads"_s,
-               u"v.mp4"_s,
-               false,
-               true};
+    row.job = {
+        u"https://site.test/v"_s, u"best"_s, false, QDir::homePath(), u"v.mp4"_s, false, true};
     return download_list_document({row})
         .replace("\"TITLE\"", text)
         .replace("\"id\": 1,", QByteArray("\"id\": 1, \"extra\": " + value + ','));
