@@ -122,8 +122,7 @@ Json to_json(simdjson::dom::element element, int depth) {
 } // namespace
 
 JsonTooDeep::JsonTooDeep()
-    : std::runtime_error("The JSON document nests deeper than " + std::to_string(JSON_DEPTH_LIMIT) +
-                         " levels.") {}
+    : std::runtime_error("The JSON document nests deeper than the depth limit.") {}
 
 bool ready_json_text(std::span<char> text) {
     int depth = 0;
