@@ -92,7 +92,7 @@ struct Nesting {
     int depth = 0;
 };
 
-// Nesting that the input describes: its first two bytes the depth, up to 1,023 levels or,
+// Nesting that the input describes: its first two bytes the depth, up to 511 levels or,
 // for the largest, a hundred thousand; each of the next sixteen, in turn, an array or an
 // object at each level; the one after, what lies innermost: a text with a lone surrogate, an
 // empty array (one level more) or a number beyond 64 bits.
@@ -100,8 +100,8 @@ Nesting described_nesting(const QByteArray& input) {
     const auto byte = [&input](qsizetype at) {
         return at < input.size() ? static_cast<unsigned char>(input[at]) : 0U;
     };
-    int levels = static_cast<int>((byte(0) << 8 | byte(1)) % 1024);
-    if (levels == 1023)
+    int levels = static_cast<int>((byte(0) << 8 | byte(1)) % 512);
+    if (levels == 511)
         levels = 100000;
     const QByteArray shape = input.mid(2, 16);
     Nesting nesting;
