@@ -81,7 +81,8 @@ nlohmann::ordered_json read_analysis_answer(const QByteArray& output) {
     return named_document(split_analysis_answer(output));
 }
 
-WorkerMessage analyze_video(const EngineLaunch& launch, int serial, const SharedLanguage& lang) {
+WorkerMessage analyze_video(const EngineLaunch& launch, int serial, const QString& url,
+                            const SharedLanguage& lang) {
     try {
         ChildProcess engine(launch.arguments, ChildProcess::Channels::separate, launch.path_folder);
         engine.start();
@@ -95,12 +96,12 @@ WorkerMessage analyze_video(const EngineLaunch& launch, int serial, const Shared
             std::vector<PlaylistEntry> entries =
                 take_playlist_entries(answer.document, answer.names);
             return {"playlist",
-                    PlaylistResult{serial, std::move(answer.document), std::move(entries)}};
+                    PlaylistResult{serial, url, std::move(answer.document), std::move(entries)}};
         }
         nlohmann::ordered_json document = named_document(std::move(answer));
         std::vector<FormatItem> catalogue =
             prepare_format_list(document, translate(lang.load(), QStringLiteral("unknown")));
-        return {"analysis", AnalysisResult{serial, std::move(document), std::move(catalogue),
+        return {"analysis", AnalysisResult{serial, url, std::move(document), std::move(catalogue),
                                            javascript_warning_explanation(
                                                decode_output(exit.standard_error), lang.load())}};
     } catch (const JsonTooDeep&) {

@@ -42,4 +42,5 @@ nlohmann::ordered_json read_analysis_answer(const QByteArray& output);
 // format list from it, or, when the engine answers with a list, the list's videos; the
 // answer is one "analysis", "playlist" or "analysis_error" message.
 // `launch` starts the whole engine command line, URL last (see analysis_command).
-WorkerMessage analyze_video(const EngineLaunch& launch, int serial, const SharedLanguage& lang);
+WorkerMessage analyze_video(const EngineLaunch& launch, int serial, const QString& url,
+                            const SharedLanguage& lang);

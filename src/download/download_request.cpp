@@ -84,8 +84,7 @@ std::optional<NewDownloads> list_downloads(QWidget* parent, Language language,
 }
 
 std::optional<NewDownloads> video_download(QWidget* parent, Language language,
-                                           const DownloadPress& press, const QString& url,
-                                           const QString& dest) {
+                                           const DownloadPress& press, const QString& dest) {
     const QString file_name =
         expected_file_name(*press.video_info, output_extension(*press.format));
     bool overwrite = false;
@@ -100,10 +99,10 @@ std::optional<NewDownloads> video_download(QWidget* parent, Language language,
         overwrite = true;
     }
     NewDownloads added;
-    added.rows.push_back(
-        video_row(*press.video_info,
-                  {url, dest, *press.format, overwrite, press.embed_thumbnail, press.subtitles},
-                  file_name, language));
+    added.rows.push_back(video_row(
+        *press.video_info,
+        {press.video_url, dest, *press.format, overwrite, press.embed_thumbnail, press.subtitles},
+        file_name, language));
     return added;
 }
 
@@ -134,8 +133,11 @@ std::optional<NewDownloads> downloads_for_press(QWidget* parent, Language langua
     if (!QDir().mkpath(dest))
         return refuse(FOLDER_NOT_CREATED, dest);
     steps.save_settings();
-    return press.list ? list_downloads(parent, language, press, dest)
-                      : video_download(parent, language, press, url, dest);
+    // The rows keep the folder as an absolute path: a relative one would be another folder for
+    // a later start in another working folder.
+    const QString folder = QFileInfo(dest).absoluteFilePath();
+    return press.list ? list_downloads(parent, language, press, folder)
+                      : video_download(parent, language, press, folder);
 }
 
 void show_download_failed(QWidget* parent, Language language, const QString& explanation) {

@@ -35,6 +35,14 @@ QString sanitize_windows_filename(const QString& title) {
     return name;
 }
 
+bool is_plain_file_name(const QString& name) {
+    if (name == u"." || name == u"..")
+        return false;
+    return std::none_of(name.cbegin(), name.cend(), [](QChar character) {
+        return character == u'/' || character == u'\\' || character == u':';
+    });
+}
+
 QString engine_file_stem(const QString& name, const QString& extension) {
     // The engine names the file inside its output folder, if a setting of its own
     // gives one; on Windows it joins the two with a backslash.

@@ -15,6 +15,10 @@ inline constexpr QLatin1StringView WINDOWS_FILENAMES{"--windows-filenames"};
 // full stops go, and a reserved device name gets "_" in front.
 QString sanitize_windows_filename(const QString& title);
 
+// A name that stays in the folder it is joined to: no separator of either system, no drive or
+// stream (":"), and neither "." nor "..".
+bool is_plain_file_name(const QString& name);
+
 // The engine's name for a file without its folder and without ".`extension`"; empty when
 // the name does not end in that extension.
 QString engine_file_stem(const QString& name, const QString& extension);

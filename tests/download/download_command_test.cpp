@@ -197,24 +197,26 @@ DownloadJob subtitled_job(const QString& language, SubtitleSource source) {
 
 } // namespace
 
-// The subtitles alone, into the video's folder under its name, with the sources asked for.
+// The subtitles alone, into the folder given under the video's name, with the sources asked for.
 TEST(DownloadCommand, SubtitleArgumentsInOrder) {
     const QStringList common{QStringLiteral("/app/tools/yt-dlp")};
-    EXPECT_EQ(
-        subtitle_command(common, subtitled_job(QStringLiteral("zh-Hans"), SubtitleSource::creator)),
-        (QStringList{"/app/tools/yt-dlp", "--skip-download", "--paths", "/dl", "-o",
-                     "%(title)s.%(ext)s", "--windows-filenames", "--no-overwrites", "--write-subs",
-                     "--sub-langs", "zh-Hans", "--sub-format", "srt/vtt/best", "--convert-subs",
-                     "srt", "--", "https://x/v"}));
-    const QStringList automatic =
-        subtitle_command(common, subtitled_job(QStringLiteral("en"), SubtitleSource::automatic));
+    const QString folder = QStringLiteral("/dl/.tavrin-AbC123");
+    EXPECT_EQ(subtitle_command(common,
+                               subtitled_job(QStringLiteral("zh-Hans"), SubtitleSource::creator),
+                               folder),
+              (QStringList{"/app/tools/yt-dlp", "--skip-download", "--paths", folder, "-o",
+                           "%(title)s.%(ext)s", "--windows-filenames", "--no-overwrites",
+                           "--write-subs", "--sub-langs", "zh-Hans", "--sub-format", "srt/vtt/best",
+                           "--convert-subs", "srt", "--", "https://x/v"}));
+    const QStringList automatic = subtitle_command(
+        common, subtitled_job(QStringLiteral("en"), SubtitleSource::automatic), folder);
     EXPECT_TRUE(automatic.contains(u"--write-auto-subs") && !automatic.contains(u"--write-subs"));
     const QStringList either =
-        subtitle_command(common, subtitled_job(QStringLiteral("en"), SubtitleSource::any));
+        subtitle_command(common, subtitled_job(QStringLiteral("en"), SubtitleSource::any), folder);
     EXPECT_TRUE(either.contains(u"--write-auto-subs") && either.contains(u"--write-subs"));
-    EXPECT_TRUE(subtitle_command(common, subtitled_job({}, SubtitleSource::any)).isEmpty());
-    EXPECT_EQ(subtitle_file_path(subtitled_job(QStringLiteral("en"), SubtitleSource::any)),
-              u"/dl/Clip.en.srt");
+    EXPECT_TRUE(subtitle_command(common, subtitled_job({}, SubtitleSource::any), folder).isEmpty());
+    EXPECT_EQ(subtitle_file_path(subtitled_job(QStringLiteral("en"), SubtitleSource::any), folder),
+              u"/dl/.tavrin-AbC123/Clip.en.srt");
 }
 
 // Whatever a document, the settings or the list file hold, only a plain code is handed on.
@@ -232,8 +234,9 @@ TEST(DownloadCommand, OnlyAPlainLanguageCodeReachesTheEngine) {
     for (const auto& c : cases) {
         const QString code = QString::fromUtf8(c.code);
         EXPECT_EQ(is_plain_language_code(code), c.plain) << c.code;
-        const QStringList command =
-            subtitle_command(common, subtitled_job(code, SubtitleSource::any));
+        const DownloadJob job = subtitled_job(code, SubtitleSource::any);
+        const QStringList command = subtitle_command(common, job, job.dest);
+        EXPECT_EQ(wants_subtitles(job), c.plain) << c.code;
         EXPECT_EQ(command.contains(code), c.plain) << c.code;
         EXPECT_EQ(command.isEmpty(), !c.plain) << c.code;
     }
