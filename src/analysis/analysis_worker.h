@@ -11,7 +11,7 @@
 #include "i18n/shared_language.h"
 
 // The engine's answer read as one JSON document, its text decoded as UTF-8 with
-// undecodable bytes replaced. Throws what the JSON library's parse throws.
+// undecodable bytes replaced. Throws what parse_json_text throws.
 nlohmann::ordered_json parse_engine_answer(const QByteArray& output);
 
 // The engine's command line for analysing `url`: the common engine arguments, the

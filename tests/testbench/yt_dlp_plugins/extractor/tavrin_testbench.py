@@ -40,6 +40,11 @@ Ids:
                               conversion takes
   hls                         one format, "hls": H.264 video only as HLS in a hundred pieces
                               (the server's /hls/index.m3u8), titled as plain
+  cutemoji                    as ok, with a title and a description cut inside an emoji (a
+                              lone UTF-16 surrogate, printed as its JSON escape), a filesize of
+                              2^70 for 160, and a duration of 1e300 seconds
+  deepdoc                     as ok, with a member of lists nested 300 deep, beyond what the
+                              app's readers take
   item<k>                     as ok, titled "List clip <k> 日本語", which file-name rules keep
   slowitem<k>                 as item<k>, with the media of slow
   goneitem<k>                 fails as unavailable does
@@ -67,7 +72,15 @@ UPLOADER = "Tavrin Tester"
 CHANNEL = "Tavrin Test Channel"
 AUDIO_TITLE = "Plain song 日本語"
 OPUS_TITLE = "Plain opus song 日本語"
-TITLES = {"plain": PLAIN_TITLE, "hls": PLAIN_TITLE, "marks": MARKS_TITLE, "audio": AUDIO_TITLE,
+# A site's text cut in the middle of an emoji: the first half of a surrogate pair alone.
+CUT_EMOJI_TITLE = "Cut clip \ud83d"
+CUT_EMOJI_DESCRIPTION = "A description cut inside an emoji \ud83d"
+# Valid JSON numbers beyond what a size (64 bits) or a duration can be.
+HUGE_FILESIZE = 2**70
+HUGE_DURATION = 1e300
+# Deeper than the app reads, and within what the engine's own recursion copes with.
+DEEP_NESTING = 300
+TITLES = {"plain": PLAIN_TITLE, "cutemoji": CUT_EMOJI_TITLE, "hls": PLAIN_TITLE, "marks": MARKS_TITLE, "audio": AUDIO_TITLE,
           "opus": OPUS_TITLE, "subs": PLAIN_TITLE, "subfail": PLAIN_TITLE}
 # The creator's subtitles and the generated ones of the pages that have them.
 CREATOR_SUBTITLES = ("en", "ja")
@@ -203,7 +216,8 @@ class TavrinTestbenchIE(InfoExtractor):
             "id": video_id,
             "title": LIST_ITEM_TITLE.format(item.group("number")) if item
             else TITLES.get(video_id, TITLE),
-            "description": "A generated clip served by the Tavrin test bench.",
+            "description": CUT_EMOJI_DESCRIPTION if video_id == "cutemoji"
+            else "A generated clip served by the Tavrin test bench.",
             "uploader": UPLOADER,
             "uploader_id": "tavrin-tester",
             "channel": CHANNEL,
@@ -216,6 +230,14 @@ class TavrinTestbenchIE(InfoExtractor):
             "webpage_url": url,
             "formats": formats,
         }
+        if video_id == "cutemoji":
+            info["duration"] = HUGE_DURATION
+            formats[0]["filesize"] = HUGE_FILESIZE
+        if video_id == "deepdoc":
+            nested = []
+            for _ in range(DEEP_NESTING - 1):
+                nested = [nested]
+            info["tavrin_nested"] = nested
         if video_id in ("subs", "subfail") or (item and item.group("kind") == "sub"):
             failing = {"en": "/status/404", "de": "/thumb.jpg"} if video_id == "subfail" else {}
 
