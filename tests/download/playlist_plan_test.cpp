@@ -31,7 +31,7 @@ TEST(PlaylistPlan, ExistingFilesByTheQualitysExtension) {
               (std::vector<bool>{true, false, true, false, false}));
     EXPECT_EQ(existing_files(videos, dest.path(), ListQuality::audio_m4a),
               (std::vector<bool>{false, true, false, false, false}));
-    EXPECT_EQ(playlist_file_name(videos[0], ListQuality::up_to_480p), u"Clip 1.mp4");
-    EXPECT_EQ(playlist_file_name(videos[1], ListQuality::audio_m4a), u"Clip 2.m4a");
-    EXPECT_EQ(playlist_file_name(videos[3], ListQuality::best), QString());
+    EXPECT_EQ(playlist_file_name(videos[0], ListQuality::up_to_480p, 180), u"Clip 1.mp4");
+    EXPECT_EQ(playlist_file_name(videos[1], ListQuality::audio_m4a, 180), u"Clip 2.m4a");
+    EXPECT_EQ(playlist_file_name(videos[3], ListQuality::best, 180), QString());
 }
