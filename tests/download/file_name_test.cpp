@@ -189,8 +189,9 @@ TEST(FileName, StemBudgetOfADestinationOnThisSystem) {
 // A long title is cut before the extension, which stays; the title made safe here is cut the
 // same way when the engine gave no name.
 TEST(FileName, ExpectedNameIsCutToTheBudgetKeepingTheExtension) {
+    const QString engine_name = u"日本語の題名"_s + u"b"_s.repeated(6000) + u".webm"_s;
     nlohmann::ordered_json document{{"title", std::string(3000, 'a')},
-                                    {"filename", "日本語の題名" + std::string(6000, 'b') + ".webm"},
+                                    {"filename", engine_name.toStdString()},
                                     {"ext", "webm"}};
     EXPECT_EQ(expected_file_name(document, "mp4", 40),
               u"日本語の題名"_s + u"b"_s.repeated(22) + u".mp4"_s);
