@@ -61,6 +61,15 @@ QStringList text_tracks(const QString& path) {
     return found;
 }
 
+// The tags of a media file's container, as ffprobe reads them.
+QJsonObject container_tags(const QString& path) {
+    const ToolRun run = run_tool(QStringLiteral("ffprobe"),
+                                 {QStringLiteral("-v"), QStringLiteral("error"),
+                                  QStringLiteral("-show_entries"), QStringLiteral("format_tags"),
+                                  QStringLiteral("-of"), QStringLiteral("json"), path});
+    return QJsonDocument::fromJson(run.out)[u"format"_s][u"tags"_s].toObject();
+}
+
 // The real engine and ffmpeg against the test bench's pages of long titles.
 class LongTitleFlow : public testing::Test {
 protected:
@@ -145,6 +154,11 @@ TEST_F(LongTitleFlow, AnyTitleIsSavedUnderANameThatFitsAndFoundTheSecondTime) {
             added.removeOne(name);
         EXPECT_EQ(added, (QStringList{page.stem + u".jpg", video}));
         EXPECT_EQ(text_tracks(file(video)), QStringList{u"mov_text:jpn"_s});
+        // The field the name is cut from is the app's own: the title in the file stays whole.
+        const QJsonObject tags = container_tags(file(video));
+        EXPECT_EQ(tags[u"title"_s].toString(), page.title);
+        EXPECT_EQ(tags[u"artist"_s].toString(), TESTBENCH_UPLOADER);
+        EXPECT_FALSE(QJsonDocument(tags).toJson().contains("tavrin_file_stem"));
 
         const qsizetype rows = listed_files().size();
         app->download_btn->click();
