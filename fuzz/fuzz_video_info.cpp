@@ -108,11 +108,13 @@ void check_predicted_name(const QByteArray& output) {
     }
     if (!document.is_object())
         return;
-    for (const QString& extension : {QStringLiteral("mp4"), QStringLiteral("m4a")}) {
-        const QString name = expected_file_name(document, extension);
-        fuzz_check(name.endsWith(u'.' + extension) && name.size() > 4, "a named file");
-        fuzz_check(!name.contains(u'/') && !name.contains(u'\\'), "no folder in the file name");
-    }
+    for (const QString& extension : {QStringLiteral("mp4"), QStringLiteral("m4a")})
+        for (const int budget : {MINIMUM_FILE_STEM_BUDGET, 180}) {
+            const QString name = expected_file_name(document, extension, budget);
+            fuzz_check(name.endsWith(u'.' + extension) && name.size() > 4, "a named file");
+            fuzz_check(!name.contains(u'/') && !name.contains(u'\\'), "no folder in the file name");
+            fuzz_check(name.toUtf8().size() <= budget + 4, "a name that fits its budget");
+        }
 }
 
 // A list's videos come from the engine too: each predicted file name stays a plain name.

@@ -30,7 +30,7 @@ QString output_extension(const FormatItem& format) {
 QStringList download_command(const QStringList& common_arguments, const DownloadJob& job) {
     QStringList command = common_arguments;
     command << QStringLiteral("--newline") << QStringLiteral("--paths") << job.dest
-            << QStringLiteral("-o") << OUTPUT_TEMPLATE << QStringLiteral("-f") << job.selector;
+            << file_name_arguments(job.dest) << QStringLiteral("-f") << job.selector;
     if (job.audio_only)
         // A fixed rate: ffmpeg's own AAC encoder does poorly in its variable-rate mode.
         command << QStringLiteral("--extract-audio") << QStringLiteral("--audio-format")
@@ -97,8 +97,9 @@ QStringList subtitle_command(const QStringList& common_arguments, const Download
         return {};
     const SubtitleChoice& subtitles = job.subtitles;
     QStringList command = common_arguments;
+    // The name's budget is the video's folder's, so that the .srt takes the video's stem.
     command << QStringLiteral("--skip-download") << QStringLiteral("--paths") << folder
-            << QStringLiteral("-o") << OUTPUT_TEMPLATE << WINDOWS_FILENAMES
+            << file_name_arguments(job.dest) << WINDOWS_FILENAMES
             << (job.overwrite ? QStringLiteral("--force-overwrites")
                               : QStringLiteral("--no-overwrites"));
     if (subtitles.source != SubtitleSource::automatic)

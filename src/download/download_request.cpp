@@ -67,9 +67,10 @@ std::optional<NewDownloads> list_downloads(QWidget* parent, Language language,
                                            const DownloadPress& press, const QString& dest) {
     const std::vector<bool> exists = existing_files(press.chosen, dest, press.quality);
     QStringList existing;
+    const int stem_budget = file_stem_budget(dest);
     for (std::size_t index = 0; index < press.chosen.size(); ++index)
         if (exists[index])
-            existing << playlist_file_name(press.chosen[index], press.quality);
+            existing << playlist_file_name(press.chosen[index], press.quality, stem_budget);
     ExistingFiles answer = ExistingFiles::skip;
     if (!existing.isEmpty()) {
         answer = ask_about_existing(parent, language, existing);
@@ -85,8 +86,8 @@ std::optional<NewDownloads> list_downloads(QWidget* parent, Language language,
 
 std::optional<NewDownloads> video_download(QWidget* parent, Language language,
                                            const DownloadPress& press, const QString& dest) {
-    const QString file_name =
-        expected_file_name(*press.video_info, output_extension(*press.format));
+    const QString file_name = expected_file_name(*press.video_info, output_extension(*press.format),
+                                                 file_stem_budget(dest));
     bool overwrite = false;
     if (QFileInfo::exists(QDir(dest).filePath(file_name))) {
         const auto answer =
