@@ -88,8 +88,16 @@ QStringList file_name_arguments(const QString& dest) {
     // "S" makes the title safe before "B" cuts its UTF-8 at a character boundary, so that the
     // count holds for the name: the engine's safe forms of "?" or ":" take three bytes. The
     // engine makes the cut text safe once more, which leaves it as it is.
+    // A title or description cut inside an emoji keeps half a surrogate pair, which neither a
+    // file name nor ffmpeg's tags can hold: it becomes U+FFFD first, as the app reads it from
+    // the engine's answer.
     const QString field = FILE_STEM_FIELD;
-    return {QStringLiteral("--parse-metadata"), u"%(title)S:(?P<" + field + u">.*)",
+    return {QStringLiteral("--replace-in-metadata"),
+            QStringLiteral("title,description"),
+            QStringLiteral("[\\ud800-\\udfff]"),
+            QStringLiteral("\uFFFD"),
+            QStringLiteral("--parse-metadata"),
+            u"%(title)S:(?P<" + field + u">.*)",
             QStringLiteral("-o"),
             u"%(" + field + u")." + QString::number(file_stem_budget(dest)) + u"B.%(ext)s"};
 }

@@ -48,6 +48,7 @@ QString fitted_file_stem(const QString& stem, int budget);
 // The engine's options that name a download's file in `dest`: the title made safe as for
 // OUTPUT_TEMPLATE, into a field of the app's own, then cut by the engine to
 // file_stem_budget(dest) bytes. A title that fits keeps the very name OUTPUT_TEMPLATE gives.
+// Half a surrogate pair in the title or the description becomes U+FFFD before.
 QStringList file_name_arguments(const QString& dest);
 
 // A name Windows accepts for the file the engine will write for `title` (before

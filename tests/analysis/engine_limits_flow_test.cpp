@@ -3,6 +3,9 @@
 // app reads. The test bench's plugin answers for them (see its list of ids).
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include "support/app_fixture.h"
@@ -65,6 +68,17 @@ TEST_F(EngineLimitsFlow, ATextCutInsideAnEmojiAndHugeNumbersAreShown) {
     EXPECT_EQ(size_text(app->format_tree, TESTBENCH_H264_240), u"Unknown");
     EXPECT_NE(size_text(app->format_tree, TESTBENCH_VP9_240), u"Unknown");
     EXPECT_TRUE(app->download_btn->isEnabled());
+
+    // Saved under the name the app shows, the half emoji as U+FFFD.
+    QTemporaryDir destination;
+    app->dest_var.set(destination.path());
+    app->download_btn->click();
+    ASSERT_TRUE(wait_until([&] { return !app->cancel_btn->isEnabled(); }, 120000));
+    EXPECT_TRUE(app->log->toPlainText().endsWith(u"--- Download complete ---\n"))
+        << app->log->toPlainText().toStdString();
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(QDir(destination.path()).entryList({u"*.mp4"_s}),
+              QStringList{u"Cut clip \uFFFD.mp4"_s});
 }
 
 // A document nested deeper than the app reads fails the analysis, the log saying why, and

@@ -54,6 +54,10 @@ TEST(DownloadCommand, AudioRowArgumentsInOrder) {
                                "--newline",
                                "--paths",
                                "/dl",
+                               "--replace-in-metadata",
+                               "title,description",
+                               "[\\ud800-\\udfff]",
+                               "\uFFFD",
                                "--parse-metadata",
                                "%(title)S:(?P<tavrin_file_stem>.*)",
                                "-o",
@@ -89,6 +93,10 @@ TEST(DownloadCommand, ArgumentsInOrderWithTheUrlLastBehindTheMarker) {
                                "--newline",
                                "--paths",
                                "/dl",
+                               "--replace-in-metadata",
+                               "title,description",
+                               "[\\ud800-\\udfff]",
+                               "\uFFFD",
                                "--parse-metadata",
                                "%(title)S:(?P<tavrin_file_stem>.*)",
                                "-o",
@@ -140,6 +148,10 @@ TEST(DownloadCommand, ListVideoTakesTheQualitysSelector) {
         "--newline",
         "--paths",
         "/dl",
+        "--replace-in-metadata",
+        "title,description",
+        "[\\ud800-\\udfff]",
+        "\uFFFD",
         "--parse-metadata",
         "%(title)S:(?P<tavrin_file_stem>.*)",
         "-o",
@@ -165,8 +177,9 @@ TEST(DownloadCommand, ListVideoTakesTheQualitysSelector) {
 
     const QStringList sound = download_command(
         {"engine"}, ListEntryRequest{"https://x/v2", "/dl", ListQuality::audio_m4a, true, true});
-    EXPECT_EQ(sound.mid(1, 14),
-              (QStringList{"--newline", "--paths", "/dl", "--parse-metadata",
+    EXPECT_EQ(sound.mid(1, 18),
+              (QStringList{"--newline", "--paths", "/dl", "--replace-in-metadata",
+                           "title,description", "[\\ud800-\\udfff]", "\uFFFD", "--parse-metadata",
                            "%(title)S:(?P<tavrin_file_stem>.*)", "-o", named_in_dl(), "-f",
                            "bestaudio[ext=m4a]/bestaudio/best", "--extract-audio", "--audio-format",
                            "m4a", "--audio-quality", "192K"}));
@@ -189,14 +202,20 @@ TEST(DownloadCommand, TheFilesNameIsTheSafeTitleCutToTheFoldersBudget) {
          {QStringLiteral("/dl"), QString(u"/dl/"_s + u"深いフォルダ/"_s.repeated(205) + u"x"_s)}) {
         job.dest = dest;
         const QString folder = dest + u"/.tavrin-AbC123"_s;
-        const QStringList naming{"--parse-metadata", "%(title)S:(?P<tavrin_file_stem>.*)", "-o",
+        const QStringList naming{"--replace-in-metadata",
+                                 "title,description",
+                                 "[\\ud800-\\udfff]",
+                                 "\uFFFD",
+                                 "--parse-metadata",
+                                 "%(title)S:(?P<tavrin_file_stem>.*)",
+                                 "-o",
                                  u"%(tavrin_file_stem)."_s +
                                      QString::number(file_stem_budget(dest)) + u"B.%(ext)s"_s};
         for (const auto& [command, paths] :
              {std::pair{download_command({"engine"}, job), dest},
               std::pair{subtitle_command({"engine"}, job, folder), folder}}) {
-            const qsizetype at = command.indexOf(u"--parse-metadata"_s);
-            EXPECT_EQ(command.mid(at, 4), naming);
+            const qsizetype at = command.indexOf(u"--replace-in-metadata"_s);
+            EXPECT_EQ(command.mid(at, 8), naming);
             EXPECT_EQ(command.mid(at - 2, 2), (QStringList{"--paths", paths}));
             EXPECT_FALSE(command.contains(OUTPUT_TEMPLATE));
         }
@@ -253,11 +272,29 @@ TEST(DownloadCommand, SubtitleArgumentsInOrder) {
     EXPECT_EQ(subtitle_command(common,
                                subtitled_job(QStringLiteral("zh-Hans"), SubtitleSource::creator),
                                folder),
-              (QStringList{"/app/tools/yt-dlp", "--skip-download", "--paths", folder,
-                           "--parse-metadata", "%(title)S:(?P<tavrin_file_stem>.*)", "-o",
-                           named_in_dl(), "--windows-filenames", "--no-overwrites", "--write-subs",
-                           "--sub-langs", "zh-Hans", "--sub-format", "srt/vtt/best",
-                           "--convert-subs", "srt", "--", "https://x/v"}));
+              (QStringList{"/app/tools/yt-dlp",
+                           "--skip-download",
+                           "--paths",
+                           folder,
+                           "--replace-in-metadata",
+                           "title,description",
+                           "[\\ud800-\\udfff]",
+                           "\uFFFD",
+                           "--parse-metadata",
+                           "%(title)S:(?P<tavrin_file_stem>.*)",
+                           "-o",
+                           named_in_dl(),
+                           "--windows-filenames",
+                           "--no-overwrites",
+                           "--write-subs",
+                           "--sub-langs",
+                           "zh-Hans",
+                           "--sub-format",
+                           "srt/vtt/best",
+                           "--convert-subs",
+                           "srt",
+                           "--",
+                           "https://x/v"}));
     const QStringList automatic = subtitle_command(
         common, subtitled_job(QStringLiteral("en"), SubtitleSource::automatic), folder);
     EXPECT_TRUE(automatic.contains(u"--write-auto-subs") && !automatic.contains(u"--write-subs"));
