@@ -319,7 +319,7 @@ int run_one_list(TimedApplication& application, int rows) {
                                           {"id", "long"},
                                           {"title", "A long list"},
                                           {"uploader", "Tavrin Tester"}};
-    app->q->post({"playlist", PlaylistResult{app->analysis_serial, document, long_list(rows)}});
+    app->q->post({"playlist", PlaylistResult{app->analysis_serial, {}, document, long_list(rows)}});
     // Past the start-up tasks, which let the list's rows start.
     settle(1500);
     if (app->playlist_page->model()->checked_entries().size() != static_cast<std::size_t>(rows)) {

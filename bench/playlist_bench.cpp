@@ -90,7 +90,7 @@ public:
         const EngineLaunch analysis = launch(analysis_command(app_->_common_ytdlp_args(), url));
         const SharedLanguage language{Language::en};
         const auto start = BenchClock::now();
-        std::thread worker([&analysis, &language] { analyze_video(analysis, 1, language); });
+        std::thread worker([&analysis, &language] { analyze_video(analysis, 1, {}, language); });
         worker.join();
         return milliseconds_since(start);
     }

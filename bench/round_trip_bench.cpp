@@ -96,7 +96,7 @@ public:
         const EngineLaunch launch = analysis_launch();
         const SharedLanguage language{Language::en};
         const auto start = BenchClock::now();
-        std::thread worker([&launch, &language] { analyze_video(launch, 1, language); });
+        std::thread worker([&launch, &language] { analyze_video(launch, 1, {}, language); });
         worker.join();
         return milliseconds_since(start);
     }

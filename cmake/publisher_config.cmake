@@ -11,12 +11,7 @@ function(tavrin_publisher_addresses config_file homepage_var support_var)
         if(NOT EXISTS ${config_file})
             message(FATAL_ERROR "The publisher configuration ${config_file} does not exist.")
         endif()
-        # The app's JSON reader takes no byte-order mark.
-        file(READ ${config_file} head LIMIT 3 HEX)
-        if(head STREQUAL "efbbbf")
-            message(FATAL_ERROR "${config_file} begins with a byte-order mark: the app would "
-                "ignore the whole file.")
-        endif()
+        # CMake's reader skips one byte-order mark, which older Notepad writes, as the app does.
         file(READ ${config_file} document)
         string(JSON kind ERROR_VARIABLE error TYPE "${document}")
         if(error OR NOT kind STREQUAL "OBJECT")

@@ -17,14 +17,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& [name, value] : defaults.items())
         fuzz_check(config.contains(name), "every default member is present");
 
-    // Every member of a readable object replaces its default; nothing else changes.
-    const auto document = parse_json_document(bytes);
+    // Every member of a readable object replaces its default; nothing else changes. A
+    // publisher's editor may have put a byte-order mark before it.
+    const auto document = parse_edited_json_document(bytes);
     AppConfig expected = defaults;
     if (document && document->is_object()) {
         for (const auto& [name, value] : document->items())
             expected[name] = value;
     }
     fuzz_check(config == expected, "the file's members are laid over the defaults");
+    fuzz_check(app_config_from("\xEF\xBB\xBF" + bytes) == config ||
+                   bytes.startsWith("\xEF\xBB\xBF"),
+               "a byte-order mark before the file changes nothing");
 
     const QString repo = repository_text(config);
     fuzz_check(!repo.startsWith(u'/') && !repo.endsWith(u'/'),

@@ -17,6 +17,20 @@ bool reserved_device_name(const QString& name) {
     return reserved.match(name.section(u'.', 0, 0).toUpper()).hasMatch();
 }
 
+// The name cut to `budget` bytes: as long as it can be, at a character boundary.
+void check_fitted(const QString& name, int budget) {
+    const QString fitted = fitted_file_stem(name, budget);
+    const QByteArray bytes = fitted.toUtf8();
+    fuzz_check(name.startsWith(fitted) && name.toUtf8().startsWith(bytes),
+               "the cut keeps the name's beginning, at a character boundary");
+    fuzz_check(bytes.size() <= budget, "the cut fits the budget");
+    if (fitted.size() < name.size()) {
+        const qsizetype next = name.at(fitted.size()).isHighSurrogate() ? 2 : 1;
+        fuzz_check(bytes.size() + name.mid(fitted.size(), next).toUtf8().size() > budget,
+                   "the cut keeps every character that fits");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -31,5 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_check(name.size() >= title.size() || title.isEmpty() || title.endsWith(u' ') ||
                    title.endsWith(u'.'),
                "only the end loses characters");
+    for (const int budget : {1, 4, 32, 180})
+        check_fitted(name, budget);
     return 0;
 }

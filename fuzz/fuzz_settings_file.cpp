@@ -16,6 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     apply_settings_document(bytes, again);
     fuzz_check(fields == again, "reading the same document twice gives the same");
 
+    // Older Notepad puts a byte-order mark before what it saves.
+    SettingsFields marked;
+    apply_settings_document("\xEF\xBB\xBF" + bytes, marked);
+    fuzz_check(marked == fields || bytes.startsWith("\xEF\xBB\xBF"),
+               "a byte-order mark before the file changes nothing");
+
     // What the app writes must read back as the same values (the destination is written
     // trimmed).
     const QByteArray written =

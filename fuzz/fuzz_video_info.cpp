@@ -78,12 +78,17 @@ void check_format_list(const std::vector<FormatItem>& catalogue,
                "the selection is the catalogue's, else the best audio row");
 }
 
-// The library's own parse of the decoded output, which the analysis's reader must match in
-// result and in failure.
-std::optional<nlohmann::ordered_json> reference_parse(const QByteArray& output,
+// The library's own parse of the decoded output, readied as every reader readies it (nothing
+// beyond the depth limit, lone surrogates as U+FFFD), which the analysis's reader must match
+// in result and in failure. `too_deep` tells the output beyond the limit.
+std::optional<nlohmann::ordered_json> reference_parse(const QByteArray& output, bool& too_deep,
                                                       std::string& failure) {
+    std::string text = to_utf8(decode_output(output));
+    too_deep = !ready_json_text(text);
+    if (too_deep)
+        return std::nullopt;
     try {
-        return nlohmann::ordered_json::parse(to_utf8(decode_output(output)));
+        return nlohmann::ordered_json::parse(text);
     } catch (const nlohmann::ordered_json::exception& error) {
         failure = error.what();
         return std::nullopt;
@@ -98,14 +103,18 @@ void check_predicted_name(const QByteArray& output) {
         document = read_analysis_answer(output);
     } catch (const nlohmann::ordered_json::exception&) {
         return;
+    } catch (const JsonTooDeep&) {
+        return;
     }
     if (!document.is_object())
         return;
-    for (const QString& extension : {QStringLiteral("mp4"), QStringLiteral("m4a")}) {
-        const QString name = expected_file_name(document, extension);
-        fuzz_check(name.endsWith(u'.' + extension) && name.size() > 4, "a named file");
-        fuzz_check(!name.contains(u'/') && !name.contains(u'\\'), "no folder in the file name");
-    }
+    for (const QString& extension : {QStringLiteral("mp4"), QStringLiteral("m4a")})
+        for (const int budget : {MINIMUM_FILE_STEM_BUDGET, 180}) {
+            const QString name = expected_file_name(document, extension, budget);
+            fuzz_check(name.endsWith(u'.' + extension) && name.size() > 4, "a named file");
+            fuzz_check(!name.contains(u'/') && !name.contains(u'\\'), "no folder in the file name");
+            fuzz_check(name.toUtf8().size() <= budget + 4, "a name that fits its budget");
+        }
 }
 
 // A list's videos come from the engine too: each predicted file name stays a plain name.
@@ -114,6 +123,8 @@ void check_listing(const QByteArray& output) {
     try {
         answer = split_analysis_answer(output);
     } catch (const nlohmann::ordered_json::exception&) {
+        return;
+    } catch (const JsonTooDeep&) {
         return;
     }
     if (!answer.document.is_object() || !is_playlist(answer.document))
@@ -138,16 +149,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray output = fuzz_bytes(data, size);
     check_predicted_name(output);
     check_listing(output);
+    bool too_deep = false;
     std::string expected_failure;
     const std::optional<nlohmann::ordered_json> expected =
-        reference_parse(output, expected_failure);
+        reference_parse(output, too_deep, expected_failure);
     nlohmann::ordered_json document;
     try {
         document = parse_engine_answer(output);
     } catch (const nlohmann::ordered_json::exception& error) {
         // Not JSON, or a number beyond a double: the analysis reports the library's message.
-        fuzz_check(!expected && expected_failure == error.what(),
+        fuzz_check(!too_deep && !expected && expected_failure == error.what(),
                    "the reader fails where the library fails, with its message");
+        return 0;
+    } catch (const JsonTooDeep&) {
+        fuzz_check(too_deep, "only an answer beyond the depth limit is too deep");
         return 0;
     }
     fuzz_check(expected && expected->dump() == document.dump(),

@@ -142,10 +142,11 @@ if defined PAUSE_AT_END (
 exit /b %STATUS%
 
 
-rem Downloads URL into FILE, following redirects; an answer of 400 or above is a failure.
+rem Downloads URL into FILE, following redirects over HTTPS alone, so that no redirect takes the
+rem download to plain HTTP or another protocol; an answer of 400 or above is a failure.
 :download
 echo Downloading %URL%
-"%CURL%" -f -L --progress-bar -o "%FILE%" "%URL%"
+"%CURL%" -f -L --proto =https --proto-redir =https --progress-bar -o "%FILE%" "%URL%"
 if errorlevel 1 goto download_failed
 exit /b 0
 :download_failed

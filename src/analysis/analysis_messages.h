@@ -14,6 +14,8 @@
 // "analysis"
 struct AnalysisResult {
     int serial = 0;
+    // The address analysed, which a download of this video fetches.
+    QString url;
     nlohmann::ordered_json document;
     // The catalogue's video rows, then the audio rows.
     std::vector<FormatItem> catalogue;
@@ -25,6 +27,7 @@ struct AnalysisResult {
 // "playlist": the analysis of a list.
 struct PlaylistResult {
     int serial = 0;
+    QString url;
     // The list's own members, without its entries.
     nlohmann::ordered_json document;
     std::vector<PlaylistEntry> entries;

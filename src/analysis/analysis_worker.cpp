@@ -11,9 +11,13 @@
 #include "engine/friendly_error.h"
 #include "engine/line_splitter.h"
 #include "i18n/catalogue.h"
+#include "i18n/text_pair.h"
 #include "persistence/json_document.h"
 
 namespace {
+
+constexpr TextPair TOO_DEEP{"エンジンの応答は入れ子が %1 段を超えているため、読み込めません。",
+                            "The engine's answer nests deeper than %1 levels and cannot be read."};
 
 // Standard error, else standard output, else the "analysis failed" text, chosen
 // before trimming: output of white space only gives an empty error text.
@@ -55,9 +59,9 @@ AnalysisAnswer split_analysis_answer(const QByteArray& output) {
         qsizetype end = output.indexOf('\n', start);
         if (end < 0)
             end = output.size();
-        const QByteArrayView line = QByteArrayView(output).sliced(start, end - start);
-        answer.names.push_back(
-            nlohmann::ordered_json::parse(line.begin(), line.end(), nullptr, false));
+        const QByteArray line = output.sliced(start, end - start);
+        answer.names.push_back(parse_json_document(line).value_or(
+            nlohmann::ordered_json(nlohmann::ordered_json::value_t::discarded)));
         start = end + 1;
     }
     answer.document = parse_engine_answer(start == 0 ? output : output.mid(start));
@@ -77,7 +81,8 @@ nlohmann::ordered_json read_analysis_answer(const QByteArray& output) {
     return named_document(split_analysis_answer(output));
 }
 
-WorkerMessage analyze_video(const EngineLaunch& launch, int serial, const SharedLanguage& lang) {
+WorkerMessage analyze_video(const EngineLaunch& launch, int serial, const QString& url,
+                            const SharedLanguage& lang) {
     try {
         ChildProcess engine(launch.arguments, ChildProcess::Channels::separate, launch.path_folder);
         engine.start();
@@ -91,14 +96,17 @@ WorkerMessage analyze_video(const EngineLaunch& launch, int serial, const Shared
             std::vector<PlaylistEntry> entries =
                 take_playlist_entries(answer.document, answer.names);
             return {"playlist",
-                    PlaylistResult{serial, std::move(answer.document), std::move(entries)}};
+                    PlaylistResult{serial, url, std::move(answer.document), std::move(entries)}};
         }
         nlohmann::ordered_json document = named_document(std::move(answer));
         std::vector<FormatItem> catalogue =
             prepare_format_list(document, translate(lang.load(), QStringLiteral("unknown")));
-        return {"analysis", AnalysisResult{serial, std::move(document), std::move(catalogue),
+        return {"analysis", AnalysisResult{serial, url, std::move(document), std::move(catalogue),
                                            javascript_warning_explanation(
                                                decode_output(exit.standard_error), lang.load())}};
+    } catch (const JsonTooDeep&) {
+        return {"analysis_error",
+                AnalysisFailure{serial, in_language(lang.load(), TOO_DEEP).arg(JSON_DEPTH_LIMIT)}};
     } catch (const std::exception& failure) {
         return {"analysis_error", AnalysisFailure{serial, QString::fromUtf8(failure.what())}};
     }

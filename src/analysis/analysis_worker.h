@@ -11,7 +11,7 @@
 #include "i18n/shared_language.h"
 
 // The engine's answer read as one JSON document, its text decoded as UTF-8 with
-// undecodable bytes replaced. Throws what the JSON library's parse throws.
+// undecodable bytes replaced. Throws what parse_json_text throws.
 nlohmann::ordered_json parse_engine_answer(const QByteArray& output);
 
 // The engine's command line for analysing `url`: the common engine arguments, the
@@ -42,4 +42,5 @@ nlohmann::ordered_json read_analysis_answer(const QByteArray& output);
 // format list from it, or, when the engine answers with a list, the list's videos; the
 // answer is one "analysis", "playlist" or "analysis_error" message.
 // `launch` starts the whole engine command line, URL last (see analysis_command).
-WorkerMessage analyze_video(const EngineLaunch& launch, int serial, const SharedLanguage& lang);
+WorkerMessage analyze_video(const EngineLaunch& launch, int serial, const QString& url,
+                            const SharedLanguage& lang);

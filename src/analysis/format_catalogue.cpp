@@ -25,7 +25,8 @@ std::optional<qint64> truncated(double value) {
     return static_cast<qint64>(std::trunc(value));
 }
 
-std::optional<qint64> parsed_whole_number(const std::string& text) {
+// A text of a whole decimal number, trimmed, however many digits it has; nothing for any other.
+std::optional<QString> whole_decimal_text(const std::string& text) {
     const QString trimmed = to_qstring(text).trimmed();
     qsizetype digits_from = 0;
     if (trimmed.startsWith(u'+') || trimmed.startsWith(u'-'))
@@ -36,9 +37,22 @@ std::optional<qint64> parsed_whole_number(const std::string& text) {
         if (trimmed[i] < u'0' || trimmed[i] > u'9')
             return std::nullopt;
     }
+    return trimmed;
+}
+
+std::optional<qint64> parsed_whole_number(const std::string& text) {
+    const std::optional<QString> decimal = whole_decimal_text(text);
+    if (!decimal)
+        return std::nullopt;
     bool ok = false;
-    const qint64 value = trimmed.toLongLong(&ok);
+    const qint64 value = decimal->toLongLong(&ok);
     return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+// A number, or a text of a whole decimal number, whether 64 bits hold it or not.
+bool is_numeric(const Json& value) {
+    return value.is_number() ||
+           (value.is_string() && whole_decimal_text(value.get_ref<const std::string&>()));
 }
 
 // The members of one format that the catalogue reads. A format has some thirty members, and
@@ -167,6 +181,9 @@ qint64 size_estimate(const FormatMembers& format, double duration) {
     if (size) {
         if (const std::optional<qint64> bytes = whole_number(*size))
             return *bytes;
+        // A size beyond 64 bits is no size at all: the format's size is unknown.
+        if (is_numeric(*size))
+            return 0;
         throw std::runtime_error("format " + format_id_text(format).toStdString() +
                                  ": file size is no whole number: " + size->dump());
     }
@@ -236,8 +253,10 @@ std::vector<FormatMembers> members_of_formats(const Json& document) {
     return members;
 }
 
+// A duration beyond what 64 bits of seconds hold is none, as the information panel shows it.
 double duration_of(const Json& document) {
-    return set_real(set_member(document, "duration"));
+    const Json* duration = set_number(set_member(document, "duration"));
+    return duration && whole_number(*duration) ? duration->get<double>() : 0.0;
 }
 
 std::vector<FormatItem> video_rows(const std::vector<FormatMembers>& members, double duration,

@@ -21,9 +21,10 @@ QString audio_codec_name(const QString& acodec,
 // nothing for anything else and for values beyond 64 bits.
 std::optional<qint64> whole_number(const nlohmann::ordered_json& value);
 
-// The size estimate of one format object in bytes, 0 when there is none.
-// Throws std::runtime_error when "filesize" or "filesize_approx" is set but is
-// no whole number: such a document cannot be catalogued.
+// The size estimate of one format object in bytes, 0 when there is none, and when
+// "filesize" or "filesize_approx" is a number too large for 64 bits. Throws
+// std::runtime_error when it is set but is neither a number nor a text of a whole
+// decimal number: such a document cannot be catalogued.
 qint64 format_size(const nlohmann::ordered_json& format, double duration);
 
 // The ranked catalogue of a video information document; `unknown_text` is the

@@ -64,8 +64,8 @@ App::App(const AppSetup& setup, QWidget* parent)
     _apply_window_icon();
     _build_ui();
     _connect_downloads();
-    if (!downloads->set_aside().isEmpty())
-        _log(set_aside_log_line(downloads->set_aside(), lang.load()));
+    for (const QString& line : load_log_lines(downloads->loaded(), lang.load()))
+        _log(line);
     _restore_window_state();
     placement_tracked_ = true;
     url_var.observe([this](const QString&) { _on_url_changed(); });

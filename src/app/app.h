@@ -133,6 +133,9 @@ public:
     std::optional<QPixmap> preview_photo;
     std::optional<QString> preview_tmp;
     std::optional<nlohmann::ordered_json> video_info;
+    // The address `video_info` was analysed from: Download saves the video the window shows,
+    // whatever the URL field has held since.
+    QString video_url;
     std::map<QString, FormatItem> format_map;
     QTimer* url_after_id = nullptr;
     int analysis_serial = 0;

@@ -75,9 +75,9 @@ void App::_analyze_now() {
     _clear_formats();
 
     const QStringList command = analysis_command(_common_ytdlp_args(), url);
-    start_worker([command, serial, language = lang, queue = q, engine = engine_copy] {
+    start_worker([command, serial, url, language = lang, queue = q, engine = engine_copy] {
         const EngineLaunch launch = engine->launch(command);
-        queue->post(analyze_video(launch, serial, language));
+        queue->post(analyze_video(launch, serial, url, language));
         // The file was replaced since the copy was made, or none was made yet.
         if (!launch.from_copy)
             engine->prepare();
@@ -97,6 +97,7 @@ void App::_handle_analysis(const WorkerMessage& message) {
     if (!result || result->serial != analysis_serial)
         return;
     video_info = result->document;
+    video_url = result->url;
     const nlohmann::ordered_json& document = *video_info;
     _show_title_and_uploader(document);
     const auto duration = document.find("duration");
@@ -129,6 +130,7 @@ void App::_handle_playlist(const WorkerMessage& message) {
     if (!result || result->serial != analysis_serial)
         return;
     video_info = result->document;
+    video_url = result->url;
     _show_title_and_uploader(*video_info);
     const QString count = QString::number(result->entries.size());
     duration_var.set(_tr(QStringLiteral("video_count")) + count);
@@ -145,6 +147,7 @@ void App::_handle_analysis_error(const WorkerMessage& message) {
     if (!failure || failure->serial != analysis_serial)
         return;
     video_info.reset();
+    video_url.clear();
     analyze_btn->setEnabled(true);
     download_btn->setEnabled(false);
     status_var.set(_tr(QStringLiteral("analysis_failed")));

@@ -18,6 +18,7 @@ bool App::_has_video_info() const {
 void App::_start() {
     const bool list = _showing_playlist();
     DownloadPress press{url_var.get(),
+                        video_url,
                         dest_var.get(),
                         _has_video_info() ? &*video_info : nullptr,
                         list,

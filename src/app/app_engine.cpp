@@ -46,7 +46,8 @@ void App::_update_ytdlp_worker() {
                 paths, QDateTime::currentDateTime(), ENGINE_UPDATE_TIMEOUT, network))
             queue->post({"log", *line});
         if (std::optional<QString> line = runtime->learn(
-                engine->launch({paths.YT_DLP, QStringLiteral("--version")}), language.load()))
+                engine->launch(engine_program(paths.YT_DLP) << QStringLiteral("--version")),
+                language.load()))
             queue->post({"log", *line});
         queue->post({"engine_ready", {}});
         engine->prepare();

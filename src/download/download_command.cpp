@@ -30,7 +30,7 @@ QString output_extension(const FormatItem& format) {
 QStringList download_command(const QStringList& common_arguments, const DownloadJob& job) {
     QStringList command = common_arguments;
     command << QStringLiteral("--newline") << QStringLiteral("--paths") << job.dest
-            << QStringLiteral("-o") << OUTPUT_TEMPLATE << QStringLiteral("-f") << job.selector;
+            << file_name_arguments(job.dest) << QStringLiteral("-f") << job.selector;
     if (job.audio_only)
         // A fixed rate: ffmpeg's own AAC encoder does poorly in its variable-rate mode.
         command << QStringLiteral("--extract-audio") << QStringLiteral("--audio-format")
@@ -87,13 +87,19 @@ QStringList download_command(const QStringList& common_arguments, const ListEntr
     return download_command(common_arguments, download_job(request, {}));
 }
 
-QStringList subtitle_command(const QStringList& common_arguments, const DownloadJob& job) {
-    const SubtitleChoice& subtitles = job.subtitles;
-    if (!subtitles.wanted() || !is_plain_language_code(subtitles.language))
+bool wants_subtitles(const DownloadJob& job) {
+    return job.subtitles.wanted() && is_plain_language_code(job.subtitles.language);
+}
+
+QStringList subtitle_command(const QStringList& common_arguments, const DownloadJob& job,
+                             const QString& folder) {
+    if (!wants_subtitles(job))
         return {};
+    const SubtitleChoice& subtitles = job.subtitles;
     QStringList command = common_arguments;
-    command << QStringLiteral("--skip-download") << QStringLiteral("--paths") << job.dest
-            << QStringLiteral("-o") << OUTPUT_TEMPLATE << WINDOWS_FILENAMES
+    // The name's budget is the video's folder's, so that the .srt takes the video's stem.
+    command << QStringLiteral("--skip-download") << QStringLiteral("--paths") << folder
+            << file_name_arguments(job.dest) << WINDOWS_FILENAMES
             << (job.overwrite ? QStringLiteral("--force-overwrites")
                               : QStringLiteral("--no-overwrites"));
     if (subtitles.source != SubtitleSource::automatic)
@@ -107,10 +113,10 @@ QStringList subtitle_command(const QStringList& common_arguments, const Download
     return command;
 }
 
-QString subtitle_file_path(const DownloadJob& job) {
+QString subtitle_file_path(const DownloadJob& job, const QString& folder) {
     const QString stem = engine_file_stem(job.file_name, job.audio_only ? QStringLiteral("m4a")
                                                                         : QStringLiteral("mp4"));
-    return QDir(job.dest).filePath(stem + u'.' + job.subtitles.language + QStringLiteral(".srt"));
+    return QDir(folder).filePath(stem + u'.' + job.subtitles.language + QStringLiteral(".srt"));
 }
 
 QString mp4_language_tag(const QString& code) {

@@ -55,16 +55,19 @@ QStringList download_command(const QStringList& common_arguments, const ListEntr
 
 DownloadJob download_job(const ListEntryRequest& request, const QString& file_name);
 
-// The engine's command line that saves the subtitles of a row's video once the video is saved:
-// the video's folder, name and file-name rules, the video itself skipped, the subtitles
-// converted to SRT. Empty when the row wants none, or when its language is not a plain
-// language code (see is_plain_language_code): a code from a document or a file never reaches
-// the engine otherwise.
-QStringList subtitle_command(const QStringList& common_arguments, const DownloadJob& job);
+// Whether the row's video gets subtitles: it wants some, in a plain language code (see
+// is_plain_language_code), so that a code from a document or a file never reaches the engine.
+bool wants_subtitles(const DownloadJob& job);
 
-// The .srt that subtitle_command writes: the video's name with the language before ".srt", as
-// the engine names it and players look for it.
-QString subtitle_file_path(const DownloadJob& job);
+// The engine's command line that saves the subtitles of a row's video into `folder` once the
+// video is saved: the video's name and file-name rules, the video itself skipped, the
+// subtitles converted to SRT. Empty when the row gets none (see wants_subtitles).
+QStringList subtitle_command(const QStringList& common_arguments, const DownloadJob& job,
+                             const QString& folder);
+
+// The .srt that subtitle_command writes into `folder`: the video's name with the language
+// before ".srt", as the engine names it and players look for it.
+QString subtitle_file_path(const DownloadJob& job, const QString& folder);
 
 // The three-letter code an MP4 track's language is tagged with; "und" for a language Qt does
 // not know.

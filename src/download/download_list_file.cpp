@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include "analysis/subtitle_offers.h"
+#include "download/file_name.h"
 #include "i18n/text_pair.h"
 #include "persistence/file_io.h"
 #include "persistence/json_document.h"
@@ -25,6 +26,9 @@ constexpr int FORMAT_VERSION = 1;
 constexpr TextPair SET_ASIDE{
     "ダウンロード一覧のファイルが壊れていたため、%1として退避し、空の一覧から始めます。",
     "The list file was damaged; it was set aside as %1 and the list starts empty."};
+constexpr TextPair LEFT_OUT{
+    "一覧のファイルの「%1」は保存先のフォルダかファイル名が正しくないため、読み込みませんでした。",
+    "The row “%1” of the list file was left out: its folder or its file name is not valid."};
 
 // `text` as a JSON string: the quote, the backslash and the control characters escaped as the
 // library escapes them, everything else as UTF-8.
@@ -137,6 +141,14 @@ std::optional<quint64> number_member(const ordered_json& object, const char* nam
     return found->get<quint64>();
 }
 
+// A row's id or group: from 1 to MAX_ROW_ID for an id, from 0 for a group (a video alone).
+std::optional<quint64> id_member(const ordered_json& object, const char* name, quint64 least) {
+    const std::optional<quint64> number = number_member(object, name);
+    if (!number || *number < least || *number > MAX_ROW_ID)
+        return std::nullopt;
+    return number;
+}
+
 // A group's place or size: a whole number that an int holds.
 std::optional<int> count_member(const ordered_json& object, const char* name) {
     const std::optional<quint64> number = number_member(object, name);
@@ -165,8 +177,8 @@ std::optional<SubtitleChoice> subtitles_member(const ordered_json& object) {
 std::optional<DownloadRow> row_from_object(const ordered_json& object) {
     if (!object.is_object())
         return std::nullopt;
-    const auto id = number_member(object, "id");
-    const auto group = number_member(object, "group");
+    const auto id = id_member(object, "id", 1);
+    const auto group = id_member(object, "group", 0);
     const auto group_place = count_member(object, "group_place");
     const auto group_size = count_member(object, "group_size");
     const auto title = text_member(object, "title");
@@ -183,9 +195,9 @@ std::optional<DownloadRow> row_from_object(const ordered_json& object) {
     const auto state_text = text_member(object, "state");
     const auto error = text_member(object, "error");
     const auto subtitles = subtitles_member(object);
-    if (!subtitles || !id || *id == 0 || !group || !group_place || !group_size || !title ||
-        !saved_as || !log_line || !url || url->isEmpty() || !selector || selector->isEmpty() ||
-        !audio_only || !dest || dest->isEmpty() || !file_name || !overwrite || !embed_thumbnail ||
+    if (!subtitles || !id || !group || !group_place || !group_size || !title || !saved_as ||
+        !log_line || !url || url->isEmpty() || !selector || selector->isEmpty() || !audio_only ||
+        !dest || dest->isEmpty() || !file_name || !overwrite || !embed_thumbnail ||
         !skip_existing || !state_text || !error)
         return std::nullopt;
     const std::optional<RowState> state = state_from_word(*state_text);
@@ -234,7 +246,13 @@ QByteArray download_list_document(const std::vector<DownloadRow>& rows) {
     return QByteArray::fromStdString(out);
 }
 
-std::optional<std::vector<DownloadRow>> rows_from_document(const QByteArray& bytes) {
+// Whether every file operation of the row stays in its folder.
+bool stays_in_its_folder(const DownloadJob& job) {
+    return QDir::isAbsolutePath(job.dest) && is_plain_file_name(job.file_name);
+}
+
+std::optional<std::vector<DownloadRow>> rows_from_document(const QByteArray& bytes,
+                                                           QStringList* left_out) {
     const std::optional<ordered_json> document = parse_json_document(bytes);
     if (!document || !document->is_object())
         return std::nullopt;
@@ -250,6 +268,11 @@ std::optional<std::vector<DownloadRow>> rows_from_document(const QByteArray& byt
         std::optional<DownloadRow> row = row_from_object(object);
         if (!row || !ids.insert(row->id).second)
             return std::nullopt;
+        if (!stays_in_its_folder(row->job)) {
+            if (left_out)
+                *left_out << row->title;
+            continue;
+        }
         rows.push_back(std::move(*row));
     }
     return rows;
@@ -259,16 +282,23 @@ LoadedDownloadList load_download_list(const QString& path, const QDateTime& now)
     const std::optional<QByteArray> bytes = read_whole_file(path);
     if (!bytes)
         return {};
-    if (std::optional<std::vector<DownloadRow>> rows = rows_from_document(*bytes))
-        return {std::move(*rows), {}};
+    QStringList left_out;
+    if (std::optional<std::vector<DownloadRow>> rows = rows_from_document(*bytes, &left_out))
+        return {std::move(*rows), {}, std::move(left_out)};
     const QFileInfo file(path);
     const QString name =
         free_name(file.dir(), u"downloads.damaged-" + now.toString(u"yyyyMMdd-HHmmss"));
     if (!QFile::rename(path, file.dir().filePath(name)))
         return {};
-    return {{}, name};
+    return {{}, name, {}};
 }
 
-QString set_aside_log_line(const QString& name, Language language) {
-    return QStringLiteral("[Download list] ") + in_language(language, SET_ASIDE).arg(name);
+QStringList load_log_lines(const LoadedDownloadList& loaded, Language language) {
+    const QString prefix = QStringLiteral("[Download list] ");
+    QStringList lines;
+    if (!loaded.set_aside.isEmpty())
+        lines << prefix + in_language(language, SET_ASIDE).arg(loaded.set_aside);
+    for (const QString& title : loaded.left_out)
+        lines << prefix + in_language(language, LEFT_OUT).arg(title);
+    return lines;
 }

@@ -67,9 +67,10 @@ std::optional<NewDownloads> list_downloads(QWidget* parent, Language language,
                                            const DownloadPress& press, const QString& dest) {
     const std::vector<bool> exists = existing_files(press.chosen, dest, press.quality);
     QStringList existing;
+    const int stem_budget = file_stem_budget(dest);
     for (std::size_t index = 0; index < press.chosen.size(); ++index)
         if (exists[index])
-            existing << playlist_file_name(press.chosen[index], press.quality);
+            existing << playlist_file_name(press.chosen[index], press.quality, stem_budget);
     ExistingFiles answer = ExistingFiles::skip;
     if (!existing.isEmpty()) {
         answer = ask_about_existing(parent, language, existing);
@@ -84,10 +85,9 @@ std::optional<NewDownloads> list_downloads(QWidget* parent, Language language,
 }
 
 std::optional<NewDownloads> video_download(QWidget* parent, Language language,
-                                           const DownloadPress& press, const QString& url,
-                                           const QString& dest) {
-    const QString file_name =
-        expected_file_name(*press.video_info, output_extension(*press.format));
+                                           const DownloadPress& press, const QString& dest) {
+    const QString file_name = expected_file_name(*press.video_info, output_extension(*press.format),
+                                                 file_stem_budget(dest));
     bool overwrite = false;
     if (QFileInfo::exists(QDir(dest).filePath(file_name))) {
         const auto answer =
@@ -100,10 +100,10 @@ std::optional<NewDownloads> video_download(QWidget* parent, Language language,
         overwrite = true;
     }
     NewDownloads added;
-    added.rows.push_back(
-        video_row(*press.video_info,
-                  {url, dest, *press.format, overwrite, press.embed_thumbnail, press.subtitles},
-                  file_name, language));
+    added.rows.push_back(video_row(
+        *press.video_info,
+        {press.video_url, dest, *press.format, overwrite, press.embed_thumbnail, press.subtitles},
+        file_name, language));
     return added;
 }
 
@@ -134,8 +134,11 @@ std::optional<NewDownloads> downloads_for_press(QWidget* parent, Language langua
     if (!QDir().mkpath(dest))
         return refuse(FOLDER_NOT_CREATED, dest);
     steps.save_settings();
-    return press.list ? list_downloads(parent, language, press, dest)
-                      : video_download(parent, language, press, url, dest);
+    // The rows keep the folder as an absolute path: a relative one would be another folder for
+    // a later start in another working folder.
+    const QString folder = QFileInfo(dest).absoluteFilePath();
+    return press.list ? list_downloads(parent, language, press, folder)
+                      : video_download(parent, language, press, folder);
 }
 
 void show_download_failed(QWidget* parent, Language language, const QString& explanation) {

@@ -21,6 +21,8 @@ class QWidget;
 struct DownloadPress {
     // As typed.
     QString url;
+    // The address the shown analysis was made from, which a video's download fetches.
+    QString video_url;
     QString dest;
     // The document of the last analysis that succeeded; null when there is none.
     const nlohmann::ordered_json* video_info = nullptr;

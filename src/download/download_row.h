@@ -17,6 +17,10 @@ bool is_finished(RowState state);
 QString state_word(RowState state);
 std::optional<RowState> state_from_word(const QString& word);
 
+// The largest id or group a row may have: the largest whole number every JSON reader keeps
+// exactly, so that the next id, one more, is always new.
+inline constexpr quint64 MAX_ROW_ID = (quint64{1} << 53) - 1;
+
 // Everything an engine run of one row needs, kept so that the row can run again after a
 // restart. The cookie choice and the language are the window's at each start.
 struct DownloadJob {
@@ -25,8 +29,10 @@ struct DownloadJob {
     QString selector;
     // Saved as the sound alone (M4A) rather than a video (MP4).
     bool audio_only = false;
+    // An absolute path: every file of the row lies in it.
     QString dest;
-    // The name the file is expected to get, as the list shows it.
+    // The name the file is expected to get, as the list shows it: a plain name (see
+    // is_plain_file_name), or empty when it is not known.
     QString file_name;
     bool overwrite = false;
     bool embed_thumbnail = true;

@@ -21,7 +21,7 @@ DownloadSession::DownloadSession(DownloadSessionSetup setup, QObject* parent)
                  [this](const DownloadRow& row, const std::shared_ptr<RunControl>& control) {
                      _start_run(row, control);
                  })
-    , set_aside_(_load())
+    , loaded_(_load())
     , store_(model_, setup_.list_path) {
     scheduler_.hold(true);
     connect(&scheduler_, &DownloadScheduler::row_started, this, &DownloadSession::_on_started);
@@ -33,10 +33,11 @@ DownloadSession::DownloadSession(DownloadSessionSetup setup, QObject* parent)
             [this] { emit log(list_kept_again_log_line(setup_.lang.load())); });
 }
 
-QString DownloadSession::_load() {
+LoadedDownloadList DownloadSession::_load() {
     LoadedDownloadList loaded = load_download_list(setup_.list_path, QDateTime::currentDateTime());
     model_.add_rows(std::move(loaded.rows));
-    return loaded.set_aside;
+    loaded.rows.clear();
+    return loaded;
 }
 
 QString DownloadSession::_tr(const char* key) const {
@@ -127,15 +128,16 @@ void DownloadSession::_start_run(const DownloadRow& row,
     }
     const QStringList common = setup_.common_arguments();
     const QStringList command = download_command(common, row.job);
-    const QStringList subtitles = subtitle_command(common, row.job);
-    start_worker([command, subtitles, job = row.job, ffmpeg = setup_.ffmpeg, id = row.id,
+    start_worker([command, common, job = row.job, ffmpeg = setup_.ffmpeg, id = row.id,
                   log_lines = row.group == 0, queue = setup_.queue, control,
                   engine = setup_.engine] {
         const EngineLaunch launch = engine->launch(command);
         const std::optional<SubtitleStep> step =
-            subtitles.isEmpty()
-                ? std::nullopt
-                : std::optional(SubtitleStep{engine->launch(subtitles), ffmpeg, job});
+            wants_subtitles(job)
+                ? std::optional(SubtitleStep{
+                      [engine](const QStringList& subtitles) { return engine->launch(subtitles); },
+                      common, ffmpeg, job})
+                : std::nullopt;
         run_row(launch, id, job.audio_only, *queue, control->proc, control->stop, log_lines,
                 step ? &*step : nullptr);
         // The file was replaced since the copy was made, or none was made yet.

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "app/worker_queue.h"
+#include "download/download_list_file.h"
 #include "download/download_list_model.h"
 #include "download/download_list_store.h"
 #include "download/download_scheduler.h"
@@ -48,9 +49,8 @@ public:
     const DownloadListModel& model() const { return model_; }
     DownloadScheduler& scheduler() { return scheduler_; }
 
-    // The name the list file was set aside under when it could not be read at start; empty
-    // when it was read or there was none.
-    const QString& set_aside() const { return set_aside_; }
+    // What the start's read of the list file did not bring back (see load_download_list).
+    const LoadedDownloadList& loaded() const { return loaded_; }
 
     // Adds the rows, a group's with the line that opens it, and starts what has a place.
     // Answers the id of the first row, or 0 when there was none.
@@ -104,14 +104,13 @@ private:
     // Tells that the runs changed, then gives the boxes of the groups that ended meanwhile.
     void _settle();
     QString _tr(const char* key) const;
-    // Puts the rows of the list file into the list; answers the name a damaged file was
-    // set aside under.
-    QString _load();
+    // Puts the rows of the list file into the list; answers what it left out.
+    LoadedDownloadList _load();
 
     DownloadSessionSetup setup_;
     DownloadListModel model_;
     DownloadScheduler scheduler_;
-    const QString set_aside_;
+    const LoadedDownloadList loaded_;
     DownloadListStore store_;
     std::vector<PlaylistSummary> accounts_;
 };

@@ -1,6 +1,7 @@
 #include "download/new_downloads.h"
 
 #include "analysis/playlist_model.h"
+#include "download/file_name.h"
 #include "download/list_quality.h"
 #include "download/playlist_plan.h"
 #include "download/playlist_texts.h"
@@ -38,6 +39,7 @@ NewDownloads playlist_downloads(const std::vector<PlaylistEntry>& videos,
     const int total = static_cast<int>(videos.size());
     added.group_log_line = playlist_started_log_line(total, choice.quality);
     const QString saved_as = translate(language, quality_key(choice.quality));
+    const int stem_budget = file_stem_budget(choice.dest);
     added.rows.reserve(videos.size());
     for (int index = 0; index < total; ++index) {
         const PlaylistEntry& video = videos[static_cast<std::size_t>(index)];
@@ -49,7 +51,7 @@ NewDownloads playlist_downloads(const std::vector<PlaylistEntry>& videos,
         row.job =
             download_job(ListEntryRequest{video.url, choice.dest, choice.quality, choice.overwrite,
                                           choice.embed_thumbnail, choice.subtitles},
-                         playlist_file_name(video, choice.quality));
+                         playlist_file_name(video, choice.quality, stem_budget));
         row.job.skip_existing = choice.skip_existing && exists.at(static_cast<std::size_t>(index));
         added.rows.push_back(std::move(row));
     }

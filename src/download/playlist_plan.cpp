@@ -4,11 +4,12 @@
 #include <QFileInfo>
 
 #include "download/download_command.h"
+#include "download/file_name.h"
 
-QString playlist_file_name(const PlaylistEntry& video, ListQuality quality) {
+QString playlist_file_name(const PlaylistEntry& video, ListQuality quality, int stem_budget) {
     if (video.file_stem.isEmpty())
         return {};
-    return video.file_stem + u'.' + output_extension(quality);
+    return fitted_file_stem(video.file_stem, stem_budget) + u'.' + output_extension(quality);
 }
 
 std::vector<bool> existing_files(const std::vector<PlaylistEntry>& videos, const QString& dest,
@@ -16,8 +17,9 @@ std::vector<bool> existing_files(const std::vector<PlaylistEntry>& videos, const
     std::vector<bool> exists;
     exists.reserve(videos.size());
     const QDir folder(dest);
+    const int stem_budget = file_stem_budget(dest);
     for (const PlaylistEntry& video : videos) {
-        const QString name = playlist_file_name(video, quality);
+        const QString name = playlist_file_name(video, quality, stem_budget);
         exists.push_back(!name.isEmpty() && QFileInfo::exists(folder.filePath(name)));
     }
     return exists;

@@ -8,9 +8,9 @@
 #include "analysis/playlist_listing.h"
 #include "download/list_quality.h"
 
-// The name of the file a video of a list will be saved in with `quality`; empty when the
-// list does not tell.
-QString playlist_file_name(const PlaylistEntry& video, ListQuality quality);
+// The name of the file a video of a list will be saved in with `quality`, its stem cut to
+// `stem_budget` bytes (file_stem_budget of the folder); empty when the list does not tell.
+QString playlist_file_name(const PlaylistEntry& video, ListQuality quality, int stem_budget);
 
 // For each video, whether its file exists in `dest` already. A video whose name the list
 // does not tell counts as having none: the engine then keeps any file it finds.

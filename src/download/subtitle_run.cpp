@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include "download/download_command.h"
 #include "download/download_run.h"
@@ -67,13 +68,14 @@ struct EmbedOutcome {
     const TextPair* own_reason = nullptr;
 };
 
-EmbedOutcome embed(const SubtitleStep& step, const QString& subtitles, DownloadProcessSlot& proc,
-                   const std::atomic<bool>& stop) {
+EmbedOutcome embed(const SubtitleStep& step, const QString& subtitles, const QString& folder,
+                   DownloadProcessSlot& proc, const std::atomic<bool>& stop) {
     const QFileInfo video(QDir(step.job.dest).filePath(step.job.file_name));
     if (!video.isFile())
         return {false, video.fileName(), &SUBTITLE_VIDEO_NOT_FOUND};
-    const QString output = video.dir().filePath(video.completeBaseName() + u".temp.mp4");
-    // ffmpeg writes its file beside the video, which stays as it was until the new one is whole.
+    // ffmpeg writes its file in the run's own folder, and the video stays as it was until the
+    // new one is whole.
+    const QString output = QDir(folder).filePath(QStringLiteral("embedded.mp4"));
     try {
         ChildProcess ffmpeg(subtitle_embed_command(step.ffmpeg, video.filePath(), subtitles,
                                                    step.job.subtitles.language, output),
@@ -87,22 +89,17 @@ EmbedOutcome embed(const SubtitleStep& step, const QString& subtitles, DownloadP
         while (ffmpeg.next_line()) {
         }
         const ChildExit exit = ffmpeg.wait();
-        if (exit.exit_code != 0 || exit.stopped) {
-            QFile::remove(output);
+        if (exit.exit_code != 0 || exit.stopped)
             return {false, last_error_line(exit)};
-        }
     } catch (const std::exception& failure) {
-        QFile::remove(output);
         return {false, QString::fromUtf8(failure.what())};
     }
     // One step replaces the video (MoveFileEx on Windows), so that no failure leaves it gone.
     std::error_code failed;
     std::filesystem::rename(QFileInfo(output).filesystemFilePath(), video.filesystemFilePath(),
                             failed);
-    if (failed) {
-        QFile::remove(output);
+    if (failed)
         return {false, {}, &SUBTITLE_VIDEO_NOT_REPLACED};
-    }
     return {true, {}};
 }
 
@@ -127,13 +124,23 @@ SubtitleReport save_subtitles(const SubtitleStep& step, DownloadProcessSlot& pro
                               const std::function<void(const QString&)>& on_phase) {
     SubtitleReport report;
     report.language = step.job.subtitles.language;
-    if (stop || step.launch.arguments.isEmpty())
+    if (stop || !step.launch)
         return {};
     on_phase(QStringLiteral("fetching_subtitles"));
+    // A folder of the run's own, beside the video so that its files move in one step: the
+    // engine writes nothing over a file of the user's, and what the folder holds is all the
+    // run removes.
+    const QTemporaryDir fetched_into(
+        QDir(step.job.dest).filePath(QStringLiteral(".tavrin-XXXXXX")));
+    if (!fetched_into.isValid()) {
+        report.result = SubtitleReport::Result::missing;
+        report.own_reason = &SUBTITLE_FOLDER_NOT_MADE;
+        return report;
+    }
     QStringList lines;
     bool none_offered = false;
     const DownloadOutcome fetched = run_engine_download(
-        step.launch, proc,
+        step.launch(subtitle_command(step.common_arguments, step.job, fetched_into.path())), proc,
         [&](const QString& line) {
             lines << line;
             none_offered = none_offered || says_none_offered(line);
@@ -142,11 +149,11 @@ SubtitleReport save_subtitles(const SubtitleStep& step, DownloadProcessSlot& pro
         &stop);
     if (stop)
         return {};
-    const QString subtitles = subtitle_file_path(step.job);
     if (fetched.success && none_offered) {
         report.result = SubtitleReport::Result::not_offered;
         return report;
     }
+    const QString subtitles = subtitle_file_path(step.job, fetched_into.path());
     if (!fetched.success || !QFileInfo::exists(subtitles)) {
         report.result = SubtitleReport::Result::missing;
         report.reason = subtitle_failure_reason(lines);
@@ -156,24 +163,42 @@ SubtitleReport save_subtitles(const SubtitleStep& step, DownloadProcessSlot& pro
             report.reason = fetched.details.section(u'\n', -1);
         return report;
     }
-    report.file_name = QFileInfo(subtitles).fileName();
-    if (step.job.subtitles.way == SubtitleWay::file) {
-        report.result = SubtitleReport::Result::saved;
-        return report;
-    }
-    on_phase(QStringLiteral("embedding_subtitles"));
-    const EmbedOutcome embedded = embed(step, subtitles, proc, stop);
-    if (stop)
-        return {};
-    if (!embedded.success) {
+    if (step.job.subtitles.way == SubtitleWay::embed) {
+        on_phase(QStringLiteral("embedding_subtitles"));
+        const EmbedOutcome embedded = embed(step, subtitles, fetched_into.path(), proc, stop);
+        if (stop)
+            return {};
+        if (embedded.success) {
+            report.result = SubtitleReport::Result::embedded;
+            return report;
+        }
         report.result = SubtitleReport::Result::missing;
         report.reason = embedded.reason;
         report.own_reason = embedded.own_reason;
+    } else {
+        report.result = SubtitleReport::Result::saved;
+    }
+    // Beside the video, where players look for it.
+    const QString beside = subtitle_file_path(step.job, step.job.dest);
+    const QString name = QFileInfo(beside).fileName();
+    // A file there already stays as it is unless the user chose to replace files, as the
+    // engine keeps one it finds: it is the one saved beside the video, or embedding's failure
+    // keeps none.
+    const bool saved = report.result == SubtitleReport::Result::saved;
+    if (QFileInfo::exists(beside) && !step.job.overwrite) {
+        if (saved)
+            report.file_name = name;
         return report;
     }
-    QFile::remove(subtitles);
-    report.file_name.clear();
-    report.result = SubtitleReport::Result::embedded;
+    std::error_code failed;
+    std::filesystem::rename(QFileInfo(subtitles).filesystemFilePath(),
+                            QFileInfo(beside).filesystemFilePath(), failed);
+    if (!failed) {
+        report.file_name = name;
+    } else if (saved) {
+        report.result = SubtitleReport::Result::missing;
+        report.reason = QString::fromLocal8Bit(failed.message());
+    }
     return report;
 }
 

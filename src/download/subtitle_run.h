@@ -4,6 +4,7 @@
 #include <functional>
 
 #include <QString>
+#include <QStringList>
 
 #include "download/download_row.h"
 #include "engine/engine_copy.h"
@@ -20,6 +21,8 @@ inline constexpr TextPair SUBTITLE_VIDEO_NOT_REPLACED{"動画を置き換えら�
                                                       "the video could not be replaced"};
 inline constexpr TextPair SUBTITLE_FILE_NOT_WRITTEN{"字幕ファイルが書き出されませんでした",
                                                     "no subtitle file was written"};
+inline constexpr TextPair SUBTITLE_FOLDER_NOT_MADE{"字幕を取得するフォルダを作成できませんでした",
+                                                   "no folder could be made to fetch them into"};
 
 // How a row's subtitles ended. They never decide whether the video was saved.
 struct SubtitleReport {
@@ -48,9 +51,11 @@ struct SubtitleReport {
 // Why the report's subtitles are missing, in `language` where the words are the app's own.
 QString subtitle_reason(const SubtitleReport& report, Language language);
 
-// What the subtitles of a row need: the engine's run of subtitle_command, ffmpeg, and the row.
+// What the subtitles of a row need: how an engine command line starts, the arguments that
+// begin subtitle_command's, ffmpeg, and the row.
 struct SubtitleStep {
-    EngineLaunch launch;
+    std::function<EngineLaunch(const QStringList&)> launch;
+    QStringList common_arguments;
     QString ffmpeg;
     DownloadJob job;
 };
@@ -59,10 +64,13 @@ struct SubtitleStep {
 // error, or else its last warning, without the engine's prefixes; empty when it gave neither.
 QString subtitle_failure_reason(const QStringList& lines);
 
-// Fetches the row's subtitles with the engine into the video's folder and, to embed them, adds
-// them to the MP4 with ffmpeg, whose file then replaces the video's and the .srt goes. Hands
-// each engine output line to `on_line` and the catalogue key of each phase to `on_phase`.
-// Ends early, with nothing to report, once `stop` is set.
+// Fetches the row's subtitles with the engine into a folder of the run's own beside the video
+// and, to embed them, adds them to the MP4 with ffmpeg, whose file then replaces the video's;
+// as a file, or when embedding fails, the .srt is moved beside the video, unless a file of its
+// name is there that the user did not ask to replace, which then stays as it is. Nothing the
+// run did not make is removed or written over. Hands each engine output line to `on_line` and the
+// catalogue key of each phase to `on_phase`. Ends early, with nothing to report, once `stop` is
+// set.
 SubtitleReport save_subtitles(const SubtitleStep& step, DownloadProcessSlot& proc,
                               const std::atomic<bool>& stop,
                               const std::function<void(const QString&)>& on_line,

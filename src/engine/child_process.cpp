@@ -62,13 +62,13 @@ ChildProcess::ChildProcess(const QStringList& arguments, Channels channels,
     process_.setProcessChannelMode(channels == Channels::merged ? QProcess::MergedChannels
                                                                 : QProcess::SeparateChannels);
     // The child inherits the working folder and the environment, PATH led by the tools
-    // folder; it gets no input.
+    // folder; it gets no input: its standard input is the null device, never the app's own.
     if (!path_folder.isEmpty())
         process_.setProcessEnvironment(child_environment(path_folder, command));
     else if (!arguments.isEmpty())
         process_.setProcessEnvironment(
             child_environment(QFileInfo(arguments.front()).absolutePath(), command));
-    process_.setInputChannelMode(QProcess::ForwardedInputChannel);
+    process_.setStandardInputFile(QProcess::nullDevice());
     tree_.prepare(process_, lifetime == Lifetime::app);
 }
 

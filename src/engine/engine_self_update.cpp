@@ -8,6 +8,7 @@
 
 #include "engine/child_process.h"
 #include "engine/line_splitter.h"
+#include "engine/tool_set.h"
 #include "persistence/file_io.h"
 
 namespace {
@@ -54,7 +55,8 @@ std::optional<QString> run_engine_self_update(const AppPaths& paths, const QDate
         if (stamp_is_fresh(paths.engine_update_stamp, now))
             return std::nullopt;
         write_stamp(paths.engine_update_stamp, now);
-        ChildProcess engine(QStringList{paths.YT_DLP, QStringLiteral("-U")} << network_arguments,
+        ChildProcess engine(engine_program(paths.YT_DLP)
+                                << QStringLiteral("-U") << network_arguments,
                             ChildProcess::Channels::merged);
         engine.start();
         const ChildExit exit = engine.wait(timeout);

@@ -24,11 +24,15 @@ QStringList cookie_args(const QString& choice, Language language) {
     return {};
 }
 
+QStringList engine_program(const QString& engine) {
+    return {engine, QStringLiteral("--ignore-config")};
+}
+
 QStringList common_ytdlp_args(const AppPaths& paths, const QString& cookie_choice,
                               Language language, const QStringList& runtime_args) {
-    QStringList arguments{
-        paths.YT_DLP,    QStringLiteral("--no-playlist"), QStringLiteral("--ffmpeg-location"),
-        paths.TOOLS_DIR, QStringLiteral("--encoding"),    QStringLiteral("utf-8")};
+    QStringList arguments = engine_program(paths.YT_DLP);
+    arguments << QStringLiteral("--no-playlist") << QStringLiteral("--ffmpeg-location")
+              << paths.TOOLS_DIR << QStringLiteral("--encoding") << QStringLiteral("utf-8");
     if (QFileInfo::exists(paths.EXTERNAL_PLUGINS))
         arguments << QStringLiteral("--plugin-dirs") << paths.EXTERNAL_PLUGINS;
     arguments << runtime_args;

@@ -23,8 +23,14 @@ std::optional<QString> COOKIE_BROWSER(const QString& choice);
 // current language's no-cookie text all mean no cookies.
 QStringList cookie_args(const QString& choice, Language language);
 
-// The engine's path and the options every analysis and download begins with, the
-// JavaScript runtime's (see JavaScriptRuntime::engine_args) among them: 6 to 12 elements.
+// How every engine command line begins, whatever the run: the engine's path, then
+// "--ignore-config", so that the engine reads no configuration file beside the app's own
+// choices (one in the destination folder, the working folder or the user's or the system's
+// configuration would add options of its own, "--exec" among them).
+QStringList engine_program(const QString& engine);
+
+// engine_program, then the options every analysis and download begins with, the
+// JavaScript runtime's (see JavaScriptRuntime::engine_args) among them: 7 to 13 elements.
 // The plug-in folder is looked for anew at every call.
 QStringList common_ytdlp_args(const AppPaths& paths, const QString& cookie_choice,
                               Language language, const QStringList& runtime_args = {});

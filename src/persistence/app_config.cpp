@@ -10,7 +10,7 @@ AppConfig app_config_from(const std::optional<QByteArray>& bytes) {
     AppConfig config = default_app_config();
     if (!bytes)
         return config;
-    const auto document = parse_json_document(*bytes);
+    const auto document = parse_edited_json_document(*bytes);
     if (!document || !document->is_object())
         return config;
     for (const auto& [name, value] : document->items())

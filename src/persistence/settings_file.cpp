@@ -63,7 +63,7 @@ void apply_network_members(const ordered_json& object, NetworkOptions& network) 
 } // namespace
 
 void apply_settings_document(const QByteArray& bytes, SettingsFields& fields) {
-    const auto document = parse_json_document(bytes);
+    const auto document = parse_edited_json_document(bytes);
     if (!document || !document->is_object())
         return;
     const ordered_json& object = *document;

@@ -114,6 +114,16 @@ TEST(FormatCatalogue, SizeEstimate) {
         {R"({"filesize": "123"})", 0, 123},
         {R"({"filesize": 5, "filesize_approx": "not looked at"})", 0, 5},
         {R"({"tbr": "500"})", 212.5, 0},
+        // Numbers too large for a size: the size is unknown, whatever else the format gives.
+        {R"({"filesize": 1e300, "tbr": 500})", 212.5, 0},
+        {R"({"filesize": 1180591620717411303424})", 212.5, 0},
+        {R"({"filesize": -1180591620717411303424})", 212.5, 0},
+        {R"({"filesize": 9223372036854775808})", 0, 0},
+        {R"({"filesize": 9223372036854775807})", 0, 9223372036854775807},
+        {R"({"filesize": " 1180591620717411303424 "})", 0, 0},
+        {R"({"filesize_approx": 1e20})", 0, 0},
+        {R"({"tbr": 500})", 1e300, 0},
+        {R"({"tbr": 1e300})", 212.5, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(format_size(Json::parse(c.format), c.duration), c.expected) << c.format;
@@ -122,7 +132,7 @@ TEST(FormatCatalogue, SizeEstimate) {
 TEST(FormatCatalogue, SizeThatIsNoWholeNumberFailsTheBuild) {
     for (const char* format :
          {R"({"filesize": "abc"})", R"({"filesize": "12.5"})", R"({"filesize_approx": "x"})",
-          R"({"filesize": [1]})", R"({"filesize": 1e300})"})
+          R"({"filesize": [1]})", R"({"filesize": "1e300"})"})
         EXPECT_THROW(format_size(Json::parse(format), 10), std::runtime_error) << format;
     EXPECT_THROW(catalogue_of(R"({"formats": [
         {"format_id": "a", "vcodec": "none", "acodec": "opus", "filesize": "big"}]})"),

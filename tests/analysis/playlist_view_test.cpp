@@ -21,6 +21,7 @@ namespace {
 
 PlaylistResult list_of(int count, int serial) {
     PlaylistResult result{serial,
+                          u"https://site.test/list"_s,
                           nlohmann::ordered_json::parse(R"({"_type": "playlist",
         "title": "A list 日本語", "uploader": "", "channel": "Someone's channel"})"),
                           {}};
@@ -115,10 +116,11 @@ TEST(PlaylistView, AListTakesTheFormatListsPlaceEveryVideoTicked) {
     format.codec = u"H.264"_s;
     format.acodec = u"mp4a.40.2"_s;
     app->_fill_playlist(list_of(3, 1).entries);
-    answer(*app,
-           {"analysis",
-            AnalysisResult{
-                1, nlohmann::ordered_json::parse(R"({"title": "v"})"), {format}, std::nullopt}});
+    answer(
+        *app,
+        {"analysis",
+         AnalysisResult{
+             1, {}, nlohmann::ordered_json::parse(R"({"title": "v"})"), {format}, std::nullopt}});
     EXPECT_FALSE(app->_showing_playlist());
     EXPECT_EQ(app->format_tree->topLevelItemCount(), 1);
     EXPECT_EQ(app->duration_var.get(), u"Duration: 0:00");

@@ -227,10 +227,11 @@ def check_user_files(user, app_dir, destination):
         lines = runs.read().splitlines()
     # Each start also asks the engine its release, to learn whether it takes the JavaScript
     # runtime; that is no update.
-    updates = [line for line in lines if line != f"{engine} --version"]
+    updates = [line for line in lines if line != f"{engine} --ignore-config --version"]
     check(
-        updates == [f"{engine} -U"],
-        f"the engine ran {lines} in two runs within a day, not once as {engine} -U",
+        updates == [f"{engine} --ignore-config -U"],
+        f"the engine ran {lines} in two runs within a day, not once as "
+        f"{engine} --ignore-config -U",
     )
     with open(settings_path, encoding="utf-8") as source:
         return source.read()

@@ -2,7 +2,9 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
+#include "download/download_session.h"
 #include "support/app_fixture.h"
 #include "support/box_watcher.h"
 #include "support/files.h"
@@ -22,6 +24,7 @@ FormatItem video_only_format() {
 // A window whose last analysis left a document and a one-row list behind.
 void analysed(App& app) {
     app.video_info = nlohmann::ordered_json{{"title", "clip"}};
+    app.video_url = QStringLiteral("https://example.test/v");
     app._fill_formats({video_only_format()});
 }
 
@@ -112,4 +115,30 @@ TEST(DownloadChecks, AFailedRunReturnsToRestWithTheGeneralExplanation) {
     // Cancel after the run has ended does nothing.
     app->_cancel();
     EXPECT_EQ(app->status_var.get(), u"Failed");
+}
+
+// A folder typed as a relative path is the one below the working folder, and the row keeps it
+// as an absolute path, the same folder at any later start.
+TEST(DownloadChecks, ARelativeDestinationIsKeptAsAnAbsolutePath) {
+#ifdef _WIN32
+    GTEST_SKIP() << "its fake engine is a shell script";
+#endif
+    ScratchAppDir dir;
+    ASSERT_TRUE(write_fake_tool(dir.path(), QStringLiteral("yt-dlp"), "exit 1\n"));
+    ASSERT_TRUE(write_fake_tool(dir.path(), QStringLiteral("ffmpeg"), "exit 0\n"));
+    ASSERT_TRUE(write_fake_tool(dir.path(), QStringLiteral("ffprobe"), "exit 0\n"));
+    auto app = make_app(dir, "en_US");
+    analysed(*app);
+    app->url_var.set(QStringLiteral("https://example.test/v"));
+    const QString working = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(working); });
+    app->dest_var.set(QStringLiteral("videos/../relative"));
+    BoxWatcher boxes;
+    app->download_btn->click();
+    ASSERT_EQ(app->downloads->model().rows().size(), 1u);
+    EXPECT_EQ(app->downloads->model().rows().front().job.dest,
+              dir.file(QStringLiteral("relative")));
+    EXPECT_TRUE(QDir(dir.file(QStringLiteral("relative"))).exists());
+    ASSERT_TRUE(wait_until([&] { return !app->cancel_btn->isEnabled(); }, 30000));
 }

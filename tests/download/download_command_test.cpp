@@ -2,9 +2,19 @@
 
 #include "analysis/subtitle_offers.h"
 #include "download/download_command.h"
+#include "download/file_name.h"
 #include "support/qt_printers.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
+
+// The template of a file in "/dl", the folder of these tests, cut to its budget (in FileName's
+// tests) by the engine.
+QString named_in_dl() {
+    return u"%(tavrin_file_stem)." + QString::number(file_stem_budget(QStringLiteral("/dl"))) +
+           u"B.%(ext)s";
+}
 
 FormatItem format(const char* id, std::optional<QString> acodec) {
     FormatItem item;
@@ -44,8 +54,14 @@ TEST(DownloadCommand, AudioRowArgumentsInOrder) {
                                "--newline",
                                "--paths",
                                "/dl",
+                               "--replace-in-metadata",
+                               "title,description",
+                               "[\\ud800-\\udfff]",
+                               "\uFFFD",
+                               "--parse-metadata",
+                               "%(title)S:(?P<tavrin_file_stem>.*)",
                                "-o",
-                               "%(title)s.%(ext)s",
+                               named_in_dl(),
                                "-f",
                                "main",
                                "--extract-audio",
@@ -77,8 +93,14 @@ TEST(DownloadCommand, ArgumentsInOrderWithTheUrlLastBehindTheMarker) {
                                "--newline",
                                "--paths",
                                "/dl",
+                               "--replace-in-metadata",
+                               "title,description",
+                               "[\\ud800-\\udfff]",
+                               "\uFFFD",
+                               "--parse-metadata",
+                               "%(title)S:(?P<tavrin_file_stem>.*)",
                                "-o",
-                               "%(title)s.%(ext)s",
+                               named_in_dl(),
                                "-f",
                                "248+bestaudio/best",
                                "--merge-output-format",
@@ -126,8 +148,14 @@ TEST(DownloadCommand, ListVideoTakesTheQualitysSelector) {
         "--newline",
         "--paths",
         "/dl",
+        "--replace-in-metadata",
+        "title,description",
+        "[\\ud800-\\udfff]",
+        "\uFFFD",
+        "--parse-metadata",
+        "%(title)S:(?P<tavrin_file_stem>.*)",
         "-o",
-        "%(title)s.%(ext)s",
+        named_in_dl(),
         "-f",
         QStringLiteral("bestvideo*[height<=?720]+bestaudio/best[height<=?720]/"
                        "bestvideo*+bestaudio/best"),
@@ -149,8 +177,10 @@ TEST(DownloadCommand, ListVideoTakesTheQualitysSelector) {
 
     const QStringList sound = download_command(
         {"engine"}, ListEntryRequest{"https://x/v2", "/dl", ListQuality::audio_m4a, true, true});
-    EXPECT_EQ(sound.mid(1, 12),
-              (QStringList{"--newline", "--paths", "/dl", "-o", "%(title)s.%(ext)s", "-f",
+    EXPECT_EQ(sound.mid(1, 18),
+              (QStringList{"--newline", "--paths", "/dl", "--replace-in-metadata",
+                           "title,description", "[\\ud800-\\udfff]", "\uFFFD", "--parse-metadata",
+                           "%(title)S:(?P<tavrin_file_stem>.*)", "-o", named_in_dl(), "-f",
                            "bestaudio[ext=m4a]/bestaudio/best", "--extract-audio", "--audio-format",
                            "m4a", "--audio-quality", "192K"}));
     EXPECT_EQ(sound.count("--force-overwrites"), 1);
@@ -158,6 +188,44 @@ TEST(DownloadCommand, ListVideoTakesTheQualitysSelector) {
     EXPECT_FALSE(sound.contains("--merge-output-format"));
     EXPECT_EQ(sound.last(), u"https://x/v2");
     EXPECT_EQ(output_extension(ListQuality::audio_m4a), u"m4a");
+}
+
+// The title made safe by the engine before it is cut, so that the cut counts the bytes of the
+// name: the same budget for the video and its subtitles, that of the row's folder, also when the
+// subtitles are fetched into a folder of their own inside it.
+TEST(DownloadCommand, TheFilesNameIsTheSafeTitleCutToTheFoldersBudget) {
+    DownloadJob job;
+    job.url = QStringLiteral("https://x/v");
+    job.selector = QStringLiteral("18");
+    job.subtitles = {QStringLiteral("ja"), SubtitleSource::any, SubtitleWay::embed};
+    for (const QString& dest :
+         {QStringLiteral("/dl"), QString(u"/dl/"_s + u"深いフォルダ/"_s.repeated(205) + u"x"_s)}) {
+        job.dest = dest;
+        const QString folder = dest + u"/.tavrin-AbC123"_s;
+        const QStringList naming{"--replace-in-metadata",
+                                 "title,description",
+                                 "[\\ud800-\\udfff]",
+                                 "\uFFFD",
+                                 "--parse-metadata",
+                                 "%(title)S:(?P<tavrin_file_stem>.*)",
+                                 "-o",
+                                 u"%(tavrin_file_stem)."_s +
+                                     QString::number(file_stem_budget(dest)) + u"B.%(ext)s"_s};
+        for (const auto& [command, paths] :
+             {std::pair{download_command({"engine"}, job), dest},
+              std::pair{subtitle_command({"engine"}, job, folder), folder}}) {
+            const qsizetype at = command.indexOf(u"--replace-in-metadata"_s);
+            EXPECT_EQ(command.mid(at, 8), naming);
+            EXPECT_EQ(command.mid(at - 2, 2), (QStringList{"--paths", paths}));
+            EXPECT_FALSE(command.contains(OUTPUT_TEMPLATE));
+        }
+    }
+#ifndef Q_OS_WIN
+    EXPECT_EQ(file_name_arguments(QStringLiteral("/dl")).last(),
+              u"%(tavrin_file_stem).180B.%(ext)s");
+    EXPECT_EQ(file_name_arguments(u"/"_s + u"x"_s.repeated(3900)).last(),
+              u"%(tavrin_file_stem).118B.%(ext)s");
+#endif
 }
 
 // A row of the download list keeps what its command line is made of.
@@ -197,24 +265,45 @@ DownloadJob subtitled_job(const QString& language, SubtitleSource source) {
 
 } // namespace
 
-// The subtitles alone, into the video's folder under its name, with the sources asked for.
+// The subtitles alone, into the folder given under the video's name, with the sources asked for.
 TEST(DownloadCommand, SubtitleArgumentsInOrder) {
     const QStringList common{QStringLiteral("/app/tools/yt-dlp")};
-    EXPECT_EQ(
-        subtitle_command(common, subtitled_job(QStringLiteral("zh-Hans"), SubtitleSource::creator)),
-        (QStringList{"/app/tools/yt-dlp", "--skip-download", "--paths", "/dl", "-o",
-                     "%(title)s.%(ext)s", "--windows-filenames", "--no-overwrites", "--write-subs",
-                     "--sub-langs", "zh-Hans", "--sub-format", "srt/vtt/best", "--convert-subs",
-                     "srt", "--", "https://x/v"}));
-    const QStringList automatic =
-        subtitle_command(common, subtitled_job(QStringLiteral("en"), SubtitleSource::automatic));
+    const QString folder = QStringLiteral("/dl/.tavrin-AbC123");
+    EXPECT_EQ(subtitle_command(common,
+                               subtitled_job(QStringLiteral("zh-Hans"), SubtitleSource::creator),
+                               folder),
+              (QStringList{"/app/tools/yt-dlp",
+                           "--skip-download",
+                           "--paths",
+                           folder,
+                           "--replace-in-metadata",
+                           "title,description",
+                           "[\\ud800-\\udfff]",
+                           "\uFFFD",
+                           "--parse-metadata",
+                           "%(title)S:(?P<tavrin_file_stem>.*)",
+                           "-o",
+                           named_in_dl(),
+                           "--windows-filenames",
+                           "--no-overwrites",
+                           "--write-subs",
+                           "--sub-langs",
+                           "zh-Hans",
+                           "--sub-format",
+                           "srt/vtt/best",
+                           "--convert-subs",
+                           "srt",
+                           "--",
+                           "https://x/v"}));
+    const QStringList automatic = subtitle_command(
+        common, subtitled_job(QStringLiteral("en"), SubtitleSource::automatic), folder);
     EXPECT_TRUE(automatic.contains(u"--write-auto-subs") && !automatic.contains(u"--write-subs"));
     const QStringList either =
-        subtitle_command(common, subtitled_job(QStringLiteral("en"), SubtitleSource::any));
+        subtitle_command(common, subtitled_job(QStringLiteral("en"), SubtitleSource::any), folder);
     EXPECT_TRUE(either.contains(u"--write-auto-subs") && either.contains(u"--write-subs"));
-    EXPECT_TRUE(subtitle_command(common, subtitled_job({}, SubtitleSource::any)).isEmpty());
-    EXPECT_EQ(subtitle_file_path(subtitled_job(QStringLiteral("en"), SubtitleSource::any)),
-              u"/dl/Clip.en.srt");
+    EXPECT_TRUE(subtitle_command(common, subtitled_job({}, SubtitleSource::any), folder).isEmpty());
+    EXPECT_EQ(subtitle_file_path(subtitled_job(QStringLiteral("en"), SubtitleSource::any), folder),
+              u"/dl/.tavrin-AbC123/Clip.en.srt");
 }
 
 // Whatever a document, the settings or the list file hold, only a plain code is handed on.
@@ -232,8 +321,9 @@ TEST(DownloadCommand, OnlyAPlainLanguageCodeReachesTheEngine) {
     for (const auto& c : cases) {
         const QString code = QString::fromUtf8(c.code);
         EXPECT_EQ(is_plain_language_code(code), c.plain) << c.code;
-        const QStringList command =
-            subtitle_command(common, subtitled_job(code, SubtitleSource::any));
+        const DownloadJob job = subtitled_job(code, SubtitleSource::any);
+        const QStringList command = subtitle_command(common, job, job.dest);
+        EXPECT_EQ(wants_subtitles(job), c.plain) << c.code;
         EXPECT_EQ(command.contains(code), c.plain) << c.code;
         EXPECT_EQ(command.isEmpty(), !c.plain) << c.code;
     }

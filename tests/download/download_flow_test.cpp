@@ -8,9 +8,11 @@
 #include <QJsonObject>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include "download/download_session.h"
 #include "download/file_name.h"
 #include "support/app_fixture.h"
 #include "support/box_watcher.h"
@@ -218,6 +220,71 @@ TEST_F(DownloadFlow, OverwritingAsksAboutTheFileTheEngineWroteForAnyTitle) {
     EXPECT_NE(read_file(video), "kept");
     EXPECT_TRUE(probe(video).streams.contains(u"video:vp9"))
         << probe(video).streams.join(u' ').toStdString();
+}
+
+// A configuration file wherever the engine looks for one (the destination, which is its home
+// path, the folder it lies in, the working folder, the user's configuration) adds nothing: a
+// browser that saves a downloaded file into the destination would otherwise run commands.
+TEST_F(DownloadFlow, NoConfigurationFileAddsOptions) {
+    QTemporaryDir elsewhere;
+    const QString user_config = elsewhere.filePath(u"config"_s);
+    const QString working = elsewhere.filePath(u"working"_s);
+    ASSERT_TRUE(QDir().mkpath(user_config + u"/yt-dlp"_s) && QDir().mkpath(working));
+    const QStringList files{destination.filePath(u"yt-dlp.conf"_s),
+                            QDir(AppPaths(dir.path()).TOOLS_DIR).filePath(u"yt-dlp.conf"_s),
+                            QDir(working).filePath(u"yt-dlp.conf"_s),
+                            user_config + u"/yt-dlp/config"_s};
+    QStringList markers;
+    for (const QString& file : files) {
+        markers << elsewhere.filePath(u"marker-"_s + QString::number(markers.size()));
+        write_file(file, "--exec \"touch " + markers.back().toUtf8() + "\"\n");
+    }
+    const QByteArray saved_config = qgetenv("XDG_CONFIG_HOME");
+    const QString saved_working = QDir::currentPath();
+    qputenv("XDG_CONFIG_HOME", user_config.toUtf8());
+    ASSERT_TRUE(QDir::setCurrent(working));
+    const auto restore = qScopeGuard([&] {
+        QDir::setCurrent(saved_working);
+        if (saved_config.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", saved_config);
+    });
+
+    app->thumb_var.set(false);
+    analyse("plain");
+    app->download_btn->click();
+    ASSERT_TRUE(finished());
+    const QString log = app->log->toPlainText();
+    EXPECT_TRUE(log.endsWith(u"--- Download complete ---\n")) << log.toStdString();
+    EXPECT_FALSE(only_video().isEmpty()) << files_in(destination.path()).join(u", ").toStdString();
+    EXPECT_FALSE(log.contains(u"[Exec]")) << log.toStdString();
+    for (const QString& marker : markers)
+        EXPECT_FALSE(QFileInfo::exists(marker)) << marker.toStdString();
+}
+
+// Download pressed while the URL field already holds the next link, before its analysis: the
+// video the window shows is saved, from the address it was analysed from, in the format chosen
+// from its list; the next analysis goes on as usual.
+TEST_F(DownloadFlow, DownloadSavesTheVideoTheWindowShows) {
+    app->thumb_var.set(false);
+    analyse("plain");
+    const QString shown = app->title_var.get();
+    app->url_var.set(server.watch_url(u"ok"_s));
+    app->download_btn->click();
+    const std::vector<DownloadRow>& rows = app->downloads->model().rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(u"Title: "_s + rows.front().title, shown);
+    EXPECT_EQ(rows.front().job.url, server.watch_url(u"plain"_s));
+    ASSERT_TRUE(finished());
+    EXPECT_TRUE(app->log->toPlainText().endsWith(u"--- Download complete ---\n"))
+        << app->log->toPlainText().toStdString();
+    const QString video = only_video();
+    ASSERT_EQ(QFileInfo(video).fileName(), u"Plain clip 日本語.mp4")
+        << files_in(destination.path()).join(u", ").toStdString();
+    EXPECT_EQ(probe(video).comment, server.watch_url(u"plain"_s));
+    ASSERT_TRUE(wait_until([&] { return app->title_var.get() != shown; }, 60000));
+    EXPECT_TRUE(app->download_btn->isEnabled());
 }
 
 // The audio row of a video page: its AAC alone, copied into an M4A named like the video.

@@ -82,6 +82,9 @@ TEST(DownloadListFile, TextsComeBackAsTheyWereInTheLibrarysOwnForm) {
             RowState::failed, 7),
         row(u"B"_s, RowState::queued, 8)};
     rows[0].error = u"Line one\r\nline two\b\f"_s;
+    // A file name is a plain name, without the title's separator and drive.
+    rows[0].job.file_name =
+        u"\"Quoted\" Videos\ttab\nline\u0001\u001f\u007f 日本語 \U0001F3AC.m4a"_s;
     rows[0].group_place = 12;
     rows[0].group_size = 345;
     const std::vector<DownloadRow> nothing_kept{row(u"Saved"_s, RowState::saved)};
@@ -132,6 +135,9 @@ TEST(DownloadListFile, ADamagedDocumentGivesNothing) {
         QByteArray(good).replace("\"audio_only\": true", "\"audio_only\": 1"),
         QByteArray(good).replace("\"id\": 1", "\"id\": -1"),
         QByteArray(good).replace("\"id\": 1", "\"id\": 0"),
+        QByteArray(good).replace("\"id\": 1", "\"id\": 9007199254740992"),
+        QByteArray(good).replace("\"id\": 1", "\"id\": 18446744073709551615"),
+        QByteArray(good).replace("\"group\": 3", "\"group\": 18446744073709551615"),
         QByteArray(subtitled).replace("\"ja\"", "\"--exec\""),
         QByteArray(subtitled).replace("\"ja\"", "\"all\""),
         QByteArray(subtitled).replace("\"ja\"", "1"),
@@ -146,6 +152,42 @@ TEST(DownloadListFile, ADamagedDocumentGivesNothing) {
     // Two rows with one id could not be told apart.
     EXPECT_FALSE(rows_from_document(download_list_document(
         {row(u"A"_s, RowState::queued, 4), row(u"B"_s, RowState::queued, 4)})));
+}
+
+// A row whose files would lie outside its folder is left out, and the rest of the list is read.
+TEST(DownloadListFile, ARowThatReachesOutsideItsFolderIsLeftOut) {
+    const struct {
+        const char* dest;
+        const char* file_name;
+        bool kept;
+    } cases[] = {
+        {"/home/user/Downloads", "Clip.mp4", true},
+        {"/home/user/Downloads", "", true},
+        {"/home/user/Downloads", "a..b.mp4", true},
+        {"/home/user/Downloads", "../victim/Hostile subs.mp4", false},
+        {"/home/user/Downloads", "sub/Clip.mp4", false},
+        {"/home/user/Downloads", "..\\Clip.mp4", false},
+        {"/home/user/Downloads", "C:Clip.mp4", false},
+        {"/home/user/Downloads", "..", false},
+        {"/home/user/Downloads", ".", false},
+        {"../../x", "Clip.mp4", false},
+        {"x", "Clip.mp4", false},
+    };
+    for (const auto& c : cases) {
+        DownloadRow tried = row(u"Tried"_s, RowState::queued, 2);
+        tried.job.dest = QString::fromUtf8(c.dest);
+        tried.job.file_name = QString::fromUtf8(c.file_name);
+        QStringList left_out;
+        const std::optional<std::vector<DownloadRow>> rows = rows_from_document(
+            download_list_document({row(u"A"_s, RowState::queued, 1), tried}), &left_out);
+        ASSERT_TRUE(rows) << c.dest << " " << c.file_name;
+        EXPECT_EQ(rows->size(), c.kept ? 2u : 1u) << c.dest << " " << c.file_name;
+        EXPECT_EQ(left_out, c.kept ? QStringList{} : QStringList{u"Tried"_s}) << c.file_name;
+    }
+    EXPECT_EQ(
+        load_log_lines({{}, {}, {u"Tried"_s}}, Language::ja),
+        QStringList{u"[Download list] 一覧のファイルの「Tried」は保存先のフォルダかファイル名が"
+                    u"正しくないため、読み込みませんでした。"_s});
 }
 
 TEST(DownloadListFile, ADamagedFileIsSetAsideAndTheSettingsAreLeftAlone) {
@@ -168,12 +210,14 @@ TEST(DownloadListFile, ADamagedFileIsSetAsideAndTheSettingsAreLeftAlone) {
         EXPECT_EQ(read_file(dir.filePath(expected)), "{\"version\": 1, \"rows\": [");
     }
     EXPECT_EQ(read_file(dir.filePath(u"settings.json"_s)), "{\"language\": \"ja\"}");
-    EXPECT_EQ(set_aside_log_line(u"downloads.damaged-20261215-123005.json"_s, Language::en),
-              u"[Download list] The list file was damaged; it was set aside as "
-              u"downloads.damaged-20261215-123005.json and the list starts empty.");
-    EXPECT_EQ(set_aside_log_line(u"downloads.damaged-20261215-123005.json"_s, Language::ja),
-              u"[Download list] ダウンロード一覧のファイルが壊れていたため、"
-              u"downloads.damaged-20261215-123005.jsonとして退避し、空の一覧から始めます。");
+    const LoadedDownloadList set_aside{{}, u"downloads.damaged-20261215-123005.json"_s, {}};
+    EXPECT_EQ(load_log_lines(set_aside, Language::en),
+              QStringList{u"[Download list] The list file was damaged; it was set aside as "
+                          u"downloads.damaged-20261215-123005.json and the list starts empty."_s});
+    EXPECT_EQ(load_log_lines(set_aside, Language::ja),
+              QStringList{
+                  u"[Download list] ダウンロード一覧のファイルが壊れていたため、"
+                  u"downloads.damaged-20261215-123005.jsonとして退避し、空の一覧から始めます。"_s});
 
     const DownloadRow kept = row(u"A"_s, RowState::failed);
     write_file(path, download_list_document({kept}));

@@ -58,6 +58,29 @@ TEST(DownloadListRestart, ADamagedListIsSetAsideAndTheSettingsStay) {
     ASSERT_EQ(set_aside.size(), 1);
     EXPECT_EQ(read_file(dir.file(set_aside.front())), "{\"version\": 1, \"rows\": [{\"id\": ");
     EXPECT_EQ(app->log->toPlainText(),
-              set_aside_log_line(set_aside.front(), app->lang.load()) + u'\n');
+              load_log_lines({{}, set_aside.front(), {}}, app->lang.load()).join(u'\n') + u'\n');
     EXPECT_EQ(read_file(dir.file(u"settings.json"_s)), "{\"cookie_browser\": \"Edge\"}");
+}
+
+// Rows of a list file that would reach outside their folder are left out, each with a log
+// line; the rest come back, and a new row gets an id no loaded row has.
+TEST(DownloadListRestart, ARowThatReachesOutsideItsFolderIsLeftOut) {
+    ScratchAppDir dir;
+    DownloadRow climbing = row(3, u"Climbing"_s, RowState::queued);
+    climbing.job.file_name = u"../victim/Hostile subs.mp4"_s;
+    DownloadRow relative = row(5, u"Relative"_s, RowState::queued);
+    relative.job.dest = u"../../x"_s;
+    DownloadRow kept = row(MAX_ROW_ID, u"Kept"_s, RowState::failed);
+    write_file(dir.file(u"downloads.json"_s), download_list_document({climbing, relative, kept}));
+    const auto app = make_app(dir);
+    ASSERT_EQ(app->downloads->model().rowCount(), 1);
+    EXPECT_EQ(app->downloads->model().rows()[0].title, u"Kept");
+    EXPECT_EQ(app->log->toPlainText(),
+              u"[Download list] The row “Climbing” of the list file was left out: its folder or "
+              u"its file name is not valid.\n"
+              u"[Download list] The row “Relative” of the list file was left out: its folder or "
+              u"its file name is not valid.\n");
+    EXPECT_TRUE(QDir(dir.path()).entryList({u"downloads.damaged-*.json"_s}).isEmpty());
+    const quint64 added = app->downloads->model().add_row(row(0, u"New"_s, RowState::failed));
+    EXPECT_GT(added, MAX_ROW_ID);
 }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "download/file_name.h"
 #include "download/playlist_plan.h"
 #include "support/files.h"
 #include "support/qt_printers.h"
@@ -31,7 +32,23 @@ TEST(PlaylistPlan, ExistingFilesByTheQualitysExtension) {
               (std::vector<bool>{true, false, true, false, false}));
     EXPECT_EQ(existing_files(videos, dest.path(), ListQuality::audio_m4a),
               (std::vector<bool>{false, true, false, false, false}));
-    EXPECT_EQ(playlist_file_name(videos[0], ListQuality::up_to_480p), u"Clip 1.mp4");
-    EXPECT_EQ(playlist_file_name(videos[1], ListQuality::audio_m4a), u"Clip 2.m4a");
-    EXPECT_EQ(playlist_file_name(videos[3], ListQuality::best), QString());
+    EXPECT_EQ(playlist_file_name(videos[0], ListQuality::up_to_480p, 180), u"Clip 1.mp4");
+    EXPECT_EQ(playlist_file_name(videos[1], ListQuality::audio_m4a, 180), u"Clip 2.m4a");
+    EXPECT_EQ(playlist_file_name(videos[3], ListQuality::best, 180), QString());
+}
+
+// A long title's file is looked for, named and listed under its stem cut to the folder's budget,
+// the extension kept.
+TEST(PlaylistPlan, ALongTitlesFileIsFoundUnderItsCutName) {
+    QTemporaryDir dest;
+    const QString stem = u"日本語の長い題名"_s.repeated(250);
+    const int budget = file_stem_budget(dest.path());
+    const QString cut = fitted_file_stem(stem, budget);
+    ASSERT_LT(cut.size(), stem.size());
+    write_file(dest.filePath(cut + u".m4a"_s), "sound");
+    const std::vector<PlaylistEntry> videos{video(stem, stem)};
+    EXPECT_EQ(playlist_file_name(videos[0], ListQuality::audio_m4a, budget), cut + u".m4a"_s);
+    EXPECT_EQ(playlist_file_name(videos[0], ListQuality::best, 30), u"日本語の長い題名日本.mp4"_s);
+    EXPECT_EQ(existing_files(videos, dest.path(), ListQuality::audio_m4a), std::vector<bool>{true});
+    EXPECT_EQ(existing_files(videos, dest.path(), ListQuality::best), std::vector<bool>{false});
 }

@@ -229,6 +229,36 @@ TEST_F(SubtitleFlow, AListsVideosGetThePreferredLanguageWhereTheyOfferIt) {
         << log().toStdString();
 }
 
+// An .srt of the user's with the name the subtitles take: the video gets the subtitles it
+// offers, and the user's file is neither written over nor removed, whichever the way; nothing
+// of the run's is left behind.
+TEST_F(SubtitleFlow, AFileOfTheUsersOfTheSameNameIsLeftAsItWas) {
+    const QString srt = u"Plain clip 日本語.ja.srt"_s;
+    const QByteArray users = "1\n00:00:00,000 --> 00:00:01,000\nThe user's own words\n";
+    start({{"subtitle_language", "ja"}});
+    write_file(file(srt), users);
+    analyse(u"/watch/subs"_s);
+    ASSERT_EQ(app->subtitle_combo->currentText(), u"Japanese (ja)");
+    download();
+    EXPECT_TRUE(log().contains(u"[Subtitles] ja subtitles embedded in the video\n"))
+        << log().toStdString();
+    EXPECT_EQ(read_file(file(srt)), users);
+    EXPECT_TRUE(text_track(file(VIDEO)).contains(u"テストベンチの字幕です"))
+        << text_track(file(VIDEO)).toStdString();
+
+    // As a file: the one there stays, as the engine keeps a file it finds.
+    QFile::remove(file(VIDEO));
+    app->subtitle_way_combo->setCurrentIndex(app->subtitle_way_combo->findData(u"file"_s));
+    ASSERT_EQ(app->subtitle_way_combo->currentText(), u"As a file (.srt)");
+    download();
+    EXPECT_TRUE(log().endsWith(u"[Subtitles] ja subtitles saved as " + srt + u'\n'))
+        << log().toStdString();
+    EXPECT_EQ(read_file(file(srt)), users);
+    EXPECT_EQ(files(), (QStringList{srt, VIDEO}));
+    EXPECT_EQ(QDir(destination.path()).entryList({u".tavrin-*"_s}, QDir::AllEntries | QDir::Hidden),
+              QStringList{});
+}
+
 // Runs once, with Debian's engine: what it checks happens after the engine's runs.
 class SubtitleEmbedding : public SubtitleFlow {};
 

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <thread>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -55,6 +57,31 @@ TEST(ChildProcess, SeparateChannelsAreCapturedWhole) {
     EXPECT_EQ(exit.exit_code, 3);
     EXPECT_EQ(exit.standard_output, "out\n");
     EXPECT_EQ(decode_output(exit.standard_error), QStringLiteral("err\uFFFD\n"));
+}
+
+// The app's own standard input (a terminal, or a pipe a launcher holds open) is never the
+// child's: an engine that asks a question reads end of input at once instead of waiting, and
+// nothing meant for the app reaches it.
+TEST(ChildProcess, TheChildGetsNoStandardInput) {
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    ASSERT_EQ(write(pipe_ends[1], "meant for the app\n", 18), 18);
+    const int saved = dup(STDIN_FILENO);
+    ASSERT_GE(saved, 0);
+    ASSERT_GE(dup2(pipe_ends[0], STDIN_FILENO), 0);
+    const auto restore = qScopeGuard([&] {
+        dup2(saved, STDIN_FILENO);
+        close(saved);
+        close(pipe_ends[0]);
+        close(pipe_ends[1]);
+    });
+    ChildProcess child({QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                        QStringLiteral("if read -r line; then echo \"read: $line\"; else echo "
+                                       "\"end of input\"; fi")},
+                       ChildProcess::Channels::merged);
+    child.start();
+    EXPECT_EQ(all_lines(child), QStringList{QStringLiteral("end of input")});
+    EXPECT_EQ(child.wait(std::chrono::seconds(30)).exit_code, 0);
 }
 
 TEST(ChildProcess, ProgressWrittenWithCarriageReturnsBecomesLines) {

@@ -39,7 +39,7 @@ TEST(EngineSelfUpdate, WithoutAStampTheEngineRunsAloneWithU) {
     const QDateTime now = QDateTime::currentDateTime();
     EXPECT_EQ(run_engine_self_update(paths, now),
               u"[yt-dlp auto-update] Updating to version 2026.12.01 |  | Done");
-    EXPECT_EQ(runs(paths), "-U\n");
+    EXPECT_EQ(runs(paths), "--ignore-config -U\n");
     const QByteArray stamp = read_file(paths.engine_update_stamp);
     EXPECT_DOUBLE_EQ(stamp.toDouble(), static_cast<double>(now.toMSecsSinceEpoch()) / 1000.0);
     EXPECT_FALSE(stamp.contains('\n'));
@@ -123,7 +123,8 @@ TEST(EngineSelfUpdate, TheProxyFollowsU) {
     fake_engine(paths, "echo \"$https_proxy\" >> \"$(dirname \"$0\")/ran\"\n");
     qunsetenv("https_proxy");
     for (const auto& [password, ran] :
-         {std::pair{"", "-U --proxy http://u@h:1\n\n"}, {"p", "-U\nhttp://u:p@h:1\n"}}) {
+         {std::pair{"", "--ignore-config -U --proxy http://u@h:1\n\n"},
+          {"p", "--ignore-config -U\nhttp://u:p@h:1\n"}}) {
         QFile::remove(QDir(paths.TOOLS_DIR).filePath(QStringLiteral("ran")));
         QFile::remove(paths.engine_update_stamp);
         const NetworkOptions options{QStringLiteral("http://u@h:1"), QString::fromUtf8(password)};

@@ -75,7 +75,7 @@ TEST(StartupTasks, WithAllToolsTheEngineUpdatesItselfIntoTheLog) {
 TEST(StartupTasks, AnEngineThatTakesTheRuntimeInToolsIsHandedItOnceItsReleaseIsRead) {
     ScratchAppDir dir;
     const AppPaths paths(dir.path());
-    fake_tools(paths, "if [ \"$1\" = --version ]; then echo 2026.08.19; fi\n");
+    fake_tools(paths, "if [ \"$2\" = --version ]; then echo 2026.08.19; fi\n");
     ASSERT_TRUE(write_fake_tool(dir.path(), u"deno"_s, "echo 'deno 2.9.6 (stable, release)'"));
     keep_startup_offline(dir);
     auto app = make_app(dir);
@@ -93,7 +93,7 @@ TEST(StartupTasks, AnEngineThatTakesTheRuntimeInToolsIsHandedItOnceItsReleaseIsR
 TEST(StartupTasks, RowsLeftWaitingStartWithTheRuntimeOnceTheEngineIsKnown) {
     ScratchAppDir dir;
     const AppPaths paths(dir.path());
-    fake_tools(paths, "case \"$1\" in\n"
+    fake_tools(paths, "case \"$2\" in\n"
                       "-U) sleep 1; echo 'yt-dlp is up to date (2026.08.19)';;\n"
                       "--version) echo 2026.08.19;;\n"
                       "*) echo \"$*\" >> \"$(dirname \"$0\")/downloads\";;\n"
@@ -148,8 +148,8 @@ TEST(StartupTasks, InstalledLayoutKeepsTheUsersFilesInTheUsersFolders) {
     const QString runs = home.filePath(QStringLiteral("runs"));
     // Debian's engine answers "-U" by pointing at the package manager, and "--version" with its
     // release; it records where it ran and how.
-    fake_tools(packaged, "echo \"$0 $1\" >> '" + QFile::encodeName(runs) +
-                             "'\nif [ \"$1\" = --version ]; then echo 2023.03.04; exit; fi\n"
+    fake_tools(packaged, "echo \"$0 $*\" >> '" + QFile::encodeName(runs) +
+                             "'\nif [ \"$2\" = --version ]; then echo 2023.03.04; exit; fi\n"
                              "echo 'ERROR: As yt-dlp has been installed via apt, you should "
                              "use that to update.'\n");
     write_file(packaged.app_config_path, R"({"auto_check_updates": false})");
@@ -166,7 +166,8 @@ TEST(StartupTasks, InstalledLayoutKeepsTheUsersFilesInTheUsersFolders) {
                                        u"via apt, you should use that to update.\n"_s +
                                            runtime_line);
     const QByteArray engine = QFile::encodeName(paths.YT_DLP);
-    EXPECT_EQ(read_file(runs), engine + " -U\n" + engine + " --version\n");
+    EXPECT_EQ(read_file(runs),
+              engine + " --ignore-config -U\n" + engine + " --ignore-config --version\n");
     EXPECT_TRUE(QFile::exists(paths.engine_update_stamp));
     app->dest_var.set(QStringLiteral("/srv/videos"));
     app->lang.store(Language::ja);
@@ -184,8 +185,9 @@ TEST(StartupTasks, InstalledLayoutKeepsTheUsersFilesInTheUsersFolders) {
     ASSERT_TRUE(wait_until([&] { return !app->log->toPlainText().isEmpty(); }));
     QTest::qWait(500);
     EXPECT_EQ(app->log->toPlainText(), japanese_line);
-    EXPECT_EQ(read_file(runs),
-              engine + " -U\n" + engine + " --version\n" + engine + " --version\n");
+    EXPECT_EQ(read_file(runs), engine + " --ignore-config -U\n" + engine +
+                                   " --ignore-config --version\n" + engine +
+                                   " --ignore-config --version\n");
     app.reset();
     EXPECT_EQ(listing(dir.path()), before);
 }

@@ -33,8 +33,8 @@ TEST(ToolSet, CookieArguments) {
 TEST(ToolSet, CommonArgumentsFollowThePluginFolderAndTheCookieChoice) {
     ScratchAppDir dir;
     const AppPaths paths(dir.path());
-    const QStringList base{paths.YT_DLP,    "--no-playlist", "--ffmpeg-location",
-                           paths.TOOLS_DIR, "--encoding",    "utf-8"};
+    const QStringList base{paths.YT_DLP,    "--ignore-config", "--no-playlist", "--ffmpeg-location",
+                           paths.TOOLS_DIR, "--encoding",      "utf-8"};
     EXPECT_EQ(common_ytdlp_args(paths, "None", Language::en), base);
     const QStringList firefox{"--cookies-from-browser", "firefox"};
     EXPECT_EQ(common_ytdlp_args(paths, "Firefox", Language::en), base + firefox);
@@ -51,7 +51,7 @@ TEST(ToolSet, CommonArgumentsFollowThePluginFolderAndTheCookieChoice) {
     QFile plugin_file(paths.EXTERNAL_PLUGINS);
     ASSERT_TRUE(plugin_file.open(QIODevice::WriteOnly));
     plugin_file.close();
-    EXPECT_EQ(common_ytdlp_args(paths, "None", Language::en).size(), 8);
+    EXPECT_EQ(common_ytdlp_args(paths, "None", Language::en).size(), 9);
 
     // The JavaScript runtime's options follow the plug-in folder, before the cookies.
     const QStringList runtime{"--js-runtimes", "deno:" + paths.TOOLS_DIR + "/deno"};

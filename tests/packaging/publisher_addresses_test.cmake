@@ -61,7 +61,10 @@ check(other_members "{\"auto_check_updates\": false, \"extra\": {\"github_repo\"
 
 check(absent "<absent>" refused "does not exist")
 string(ASCII 239 187 191 byte_order_mark)
-check(byte_order_mark "${byte_order_mark}{\"github_repo\": \"a/b\"}" refused "byte-order mark")
+check(byte_order_mark "${byte_order_mark}{\"github_repo\": \"a/b\"}"
+    "homepage=[https://github.com/a/b] support=[]" "")
+check(two_byte_order_marks "${byte_order_mark}${byte_order_mark}{\"github_repo\": \"a/b\"}"
+    refused "no JSON object")
 check(empty_file "" refused "no JSON object")
 check(array "[{\"github_repo\": \"a/b\"}]" refused "no JSON object")
 check(not_json "github_repo = a/b" refused "no JSON object")

@@ -31,8 +31,17 @@ SettingsFields loaded(const char* document) {
 TEST(SettingsFile, UnreadableDocumentsChangeNothing) {
     for (const char* document :
          {"", "not json", "[1, 2]", "\"text\"", "42", "null", "{\"destination\": \"/x\"",
-          "\xEF\xBB\xBF{\"destination\": \"/x\"}", "{\"destination\": \"\xFF\xFE\"}"})
+          "\xEF\xBB\xBF\xEF\xBB\xBF{\"destination\": \"/x\"}", "{\"destination\": \"\xFF\xFE\"}"})
         EXPECT_TRUE(loaded(document) == defaults()) << document;
+}
+
+// Older Notepad saves UTF-8 with a byte-order mark: the file reads as it would without one.
+TEST(SettingsFile, ByteOrderMarkReadsAsWithoutIt) {
+    const char* document = R"({"destination": "D:/動画", "language": "en", "embed_thumbnail": 0})";
+    SettingsFields fields = defaults();
+    apply_settings_document(QByteArray("\xEF\xBB\xBF") + document, fields);
+    EXPECT_TRUE(fields == loaded(document));
+    EXPECT_FALSE(fields == defaults());
 }
 
 TEST(SettingsFile, EachMemberByItsOwnRule) {

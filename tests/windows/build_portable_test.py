@@ -6,7 +6,8 @@
 Wine has no curl.exe or tar.exe and its certutil.exe does nothing, so the copy of the script
 under test runs the stand-ins of DIR (standin_curl.exe, standin_tar.exe, standin_certutil.exe)
 in their place, and fetches from a local server laid out like the three GitHub releases: only the
-set lines of those addresses and tools at the script's top are rewritten. The portable folder's
+set lines of those addresses and tools at the script's top are rewritten, and the one protocol
+that curl may use, HTTPS, becomes the server's HTTP. The portable folder's
 path and the scratch folder's (TEMP) hold a space and Japanese characters, and the script is
 started from another working folder. TAVRIN_WINE_PREFIX names the Wine prefix (see wine-run).
 With --case, only the case of that name runs.
@@ -208,6 +209,10 @@ def rewritten_bat(data, server, standin_dir):
         "CERTUTIL": windows_path(os.path.join(standin_dir, "standin_certutil.exe")),
     }
     text = data.decode("ascii")
+    protocols = "--proto =https --proto-redir =https"
+    check(text.count(protocols) == 1, f'the script passes "{protocols}" {text.count(protocols)} '
+          "times, not once")
+    text = text.replace(protocols, protocols.replace("=https", "=http"))
     for name, value in replacements.items():
         check(value.isascii(), f"{value} is not ASCII, which the rewritten script must stay")
         pattern = re.compile(rf'^set "{name}=[^"\r\n]*"\r$', re.MULTILINE)
@@ -417,6 +422,11 @@ def failure_cases(base):
          f"ERROR: Could not download SHA2-256SUMS from {ytdlp}/SHA2-256SUMS "
          "(curl exit code 22).",
          False),
+        ("yt-dlp.exe is redirected to another protocol",
+         lambda release, routes: routes.update({f"{YTDLP_PATH}/yt-dlp.exe": (
+             302, b"", {"Location": base.replace("http:", "https:") + "/objects/yt-dlp.exe"})}),
+         f"ERROR: Could not download yt-dlp.exe from {ytdlp}/yt-dlp.exe (curl exit code 1).",
+         True),
         ("yt-dlp.exe is not found", missing("/objects/yt-dlp.exe"),
          f"ERROR: Could not download yt-dlp.exe from {ytdlp}/yt-dlp.exe (curl exit code 22).",
          True),

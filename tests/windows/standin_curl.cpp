@@ -1,10 +1,13 @@
 // Stands in for Windows' own curl.exe, which Wine does not have, in the test of
 // build_portable.bat: an HTTP GET through WinHTTP with exactly the options the script passes
-// (-f, -L, --progress-bar, -o FILE, then the address) and curl's exit codes for the failures the
-// test provokes. An option the script should not pass is refused, as curl refuses an unknown one.
+// (-f, -L, --proto =P, --proto-redir =P, --progress-bar, -o FILE, then the address) and curl's
+// exit codes for the failures the test provokes. An option the script should not pass is
+// refused, as curl refuses an unknown one.
 #include <cstdio>
+#include <cwctype>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 #include <windows.h>
 #include <winhttp.h>
@@ -14,6 +17,7 @@
 namespace {
 
 // curl's own exit codes.
+constexpr int CURL_UNSUPPORTED_PROTOCOL = 1;
 constexpr int CURL_FAILED_INIT = 2;
 constexpr int CURL_URL_MALFORMAT = 3;
 constexpr int CURL_COULDNT_CONNECT = 7;
@@ -28,6 +32,10 @@ constexpr std::size_t BUFFER_SIZE = 65536;
 struct Options {
     bool fail = false;
     bool follow = false;
+    // The one protocol allowed for every transfer (--proto), and for redirects (--proto-redir);
+    // empty for any.
+    std::wstring protocol;
+    std::wstring redirect_protocol;
     std::wstring output;
     std::wstring url;
 };
@@ -62,6 +70,11 @@ std::optional<Options> parse(int argc, wchar_t** argv) {
             options.fail = true;
         } else if (argument == L"-L") {
             options.follow = true;
+        } else if ((argument == L"--proto" || argument == L"--proto-redir") && i + 1 < argc &&
+                   std::wstring_view(argv[i + 1]).starts_with(L"=")) {
+            // Only the "=P" form, which allows P alone.
+            (argument == L"--proto" ? options.protocol : options.redirect_protocol) =
+                std::wstring(argv[++i]).substr(1);
         } else if (argument == L"--progress-bar") {
             // Only the look of the progress report; the stand-in reports none.
         } else if (argument == L"-o" && i + 1 < argc) {
@@ -119,6 +132,23 @@ std::optional<std::wstring> header(HINTERNET request, DWORD query) {
     return value;
 }
 
+// The protocol of an address, "http" of "http://host/", as curl names it.
+std::wstring protocol_of(const std::wstring& address) {
+    const std::size_t end = address.find(L"://");
+    std::wstring protocol = address.substr(0, end == std::wstring::npos ? 0 : end);
+    for (wchar_t& character : protocol)
+        character = static_cast<wchar_t>(towlower(character));
+    return protocol;
+}
+
+std::optional<Failure> refused_protocol(const std::wstring& allowed, const std::wstring& address) {
+    const std::wstring protocol = protocol_of(address);
+    if (allowed.empty() || protocol == allowed)
+        return std::nullopt;
+    return Failure{CURL_UNSUPPORTED_PROTOCOL, "Protocol \"" + standin_narrow(protocol) +
+                                                  "\" not supported or disabled in libcurl"};
+}
+
 // A Location of the server's own, "/path", stays on the host it came from.
 std::wstring resolve(const Url& from, const std::wstring& location) {
     if (!location.starts_with(L"/"))
@@ -165,6 +195,12 @@ std::optional<Failure> get(const Options& options) {
         return Failure{CURL_FAILED_INIT, "WinHttpOpen failed"};
     std::wstring address = options.url;
     for (int redirects = 0;; ++redirects) {
+        if (std::optional<Failure> refused = refused_protocol(options.protocol, address))
+            return refused;
+        if (redirects > 0)
+            if (std::optional<Failure> refused =
+                    refused_protocol(options.redirect_protocol, address))
+                return refused;
         const std::optional<Url> url = crack(address);
         if (!url)
             return Failure{CURL_URL_MALFORMAT, "URL rejected: " + standin_narrow(address)};

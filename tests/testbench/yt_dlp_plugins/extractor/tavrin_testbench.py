@@ -40,17 +40,28 @@ Ids:
                               conversion takes
   hls                         one format, "hls": H.264 video only as HLS in a hundred pieces
                               (the server's /hls/index.m3u8), titled as plain
+  cutemoji                    as ok, with a title and a description cut inside an emoji (a
+                              lone UTF-16 surrogate, printed as its JSON escape), a filesize of
+                              2^70 for 160, and a duration of 1e300 seconds
+  deepdoc                     as ok, with a member of lists nested 300 deep, beyond what the
+                              app's readers take
   item<k>                     as ok, titled "List clip <k> 日本語", which file-name rules keep
   slowitem<k>                 as item<k>, with the media of slow
   goneitem<k>                 fails as unavailable does
   subitem<k>                  as item<k>, with the subtitles of subs
+  longcjk                     as subs, titled with 2,000 Japanese characters (6,000 bytes), far
+                              beyond the 255 bytes a file name may take
+  longascii                   as subs, titled with 5,000 ASCII characters
+  longmarks                   as subs, titled with 1,000 colons among 5,000 characters, each of
+                              which the engine's file-name rules make three bytes long
+  longitem<k>                 as subitem<k>, titled "List clip <k> " and the title of longcjk
 
 Lists, answered by TavrinTestbenchPlaylistIE from the page alone, without opening a video, as
 the engine's flat listing does for a site's playlist:
-  http://127.0.0.1:<port>/playlist/list-<n>[-fail<k>...][-slow<k>...][-subs<k>...]
+  http://127.0.0.1:<port>/playlist/list-<n>[-fail<k>...][-slow<k>...][-subs<k>...][-long<k>...]
       n entries item1 to item<n>, each with its title and duration; the entries named by
       "-fail<k>" are goneitem<k> (listed, failing when opened), those named by "-slow<k>"
-      slowitem<k>, those named by "-subs<k>" subitem<k>
+      slowitem<k>, those named by "-subs<k>" subitem<k>, those named by "-long<k>" longitem<k>
   http://127.0.0.1:<port>/watch/<id>?list=<list>
       a video that also names a list: the list, or the video alone under --no-playlist
 """
@@ -67,15 +78,28 @@ UPLOADER = "Tavrin Tester"
 CHANNEL = "Tavrin Test Channel"
 AUDIO_TITLE = "Plain song 日本語"
 OPUS_TITLE = "Plain opus song 日本語"
-TITLES = {"plain": PLAIN_TITLE, "hls": PLAIN_TITLE, "marks": MARKS_TITLE, "audio": AUDIO_TITLE,
-          "opus": OPUS_TITLE, "subs": PLAIN_TITLE, "subfail": PLAIN_TITLE}
+# A site's text cut in the middle of an emoji: the first half of a surrogate pair alone.
+CUT_EMOJI_TITLE = "Cut clip \ud83d"
+CUT_EMOJI_DESCRIPTION = "A description cut inside an emoji \ud83d"
+# Valid JSON numbers beyond what a size (64 bits) or a duration can be.
+HUGE_FILESIZE = 2**70
+HUGE_DURATION = 1e300
+# Deeper than the app reads, and within what the engine's own recursion copes with.
+DEEP_NESTING = 300
+LONG_TITLES = {"longcjk": "日本語の長い題名" * 250,
+               "longascii": ("Long ASCII title " * 300)[:5000],
+               "longmarks": "Part:" * 1000}
+TITLES = {"plain": PLAIN_TITLE, "cutemoji": CUT_EMOJI_TITLE, "hls": PLAIN_TITLE,
+          "marks": MARKS_TITLE, "audio": AUDIO_TITLE, "opus": OPUS_TITLE, "subs": PLAIN_TITLE,
+          "subfail": PLAIN_TITLE, **LONG_TITLES}
 # The creator's subtitles and the generated ones of the pages that have them.
 CREATOR_SUBTITLES = ("en", "ja")
 AUTOMATIC_SUBTITLES = ("fr",)
-LIST_ITEM = re.compile(r"(?P<kind>slow|gone|sub)?item(?P<number>\d+)")
+LIST_ITEM = re.compile(r"(?P<kind>slow|gone|sub|long)?item(?P<number>\d+)")
 LIST_ITEM_TITLE = "List clip {} 日本語"
+LONG_LIST_ITEM_TITLE = "List clip {} " + LONG_TITLES["longcjk"]
 LIST_TITLE = "Test list of {} 日本語"
-LIST_ID = re.compile(r"list-(?P<count>\d+)(?P<options>(?:-(?:fail|slow|subs)\d+)*)")
+LIST_ID = re.compile(r"list-(?P<count>\d+)(?P<options>(?:-(?:fail|slow|subs|long)\d+)*)")
 # The duration the lists give for each entry: that of every generated clip.
 LIST_ITEM_DURATION = 4
 
@@ -113,6 +137,10 @@ AUDIO_FORMAT = ("140", "aac.m4a")
 VIDEO_SIZES_144 = (256, 144)
 OPUS_FORMAT = ("251", "opus.webm")
 PODCAST_FORMAT = ("main", "podcast.mp3")
+
+
+def list_item_title(kind, number):
+    return (LONG_LIST_ITEM_TITLE if kind == "long" else LIST_ITEM_TITLE).format(number)
 
 
 def kilobits_per_second(entry):
@@ -201,9 +229,10 @@ class TavrinTestbenchIE(InfoExtractor):
 
         info = {
             "id": video_id,
-            "title": LIST_ITEM_TITLE.format(item.group("number")) if item
+            "title": list_item_title(item.group("kind"), item.group("number")) if item
             else TITLES.get(video_id, TITLE),
-            "description": "A generated clip served by the Tavrin test bench.",
+            "description": CUT_EMOJI_DESCRIPTION if video_id == "cutemoji"
+            else "A generated clip served by the Tavrin test bench.",
             "uploader": UPLOADER,
             "uploader_id": "tavrin-tester",
             "channel": CHANNEL,
@@ -216,7 +245,16 @@ class TavrinTestbenchIE(InfoExtractor):
             "webpage_url": url,
             "formats": formats,
         }
-        if video_id in ("subs", "subfail") or (item and item.group("kind") == "sub"):
+        if video_id == "cutemoji":
+            info["duration"] = HUGE_DURATION
+            formats[0]["filesize"] = HUGE_FILESIZE
+        if video_id == "deepdoc":
+            nested = []
+            for _ in range(DEEP_NESTING - 1):
+                nested = [nested]
+            info["tavrin_nested"] = nested
+        if video_id in ("subs", "subfail", *LONG_TITLES) or (
+                item and item.group("kind") in ("sub", "long")):
             failing = {"en": "/status/404", "de": "/thumb.jpg"} if video_id == "subfail" else {}
 
             def tracks(languages):
@@ -261,7 +299,7 @@ class TavrinTestbenchPlaylistIE(InfoExtractor):
             entry_id = f"{kinds.get(number, '')}item{number}"
             entries.append(self.url_result(
                 f"{base}/watch/{entry_id}", TavrinTestbenchIE, entry_id,
-                LIST_ITEM_TITLE.format(number), duration=LIST_ITEM_DURATION))
+                list_item_title(kinds.get(number), number), duration=LIST_ITEM_DURATION))
         thumbnail = f"{base}/thumb.jpg"
         return self.playlist_result(
             entries, list_id, LIST_TITLE.format(count), uploader=UPLOADER,
