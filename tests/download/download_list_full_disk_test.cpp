@@ -131,7 +131,8 @@ protected:
     void expect_the_next_start_to_bring_the_list_back() {
         disk.make_room();
         const auto next = make_app(dir, "en_US");
-        EXPECT_EQ(next->downloads->set_aside(), QString());
+        EXPECT_EQ(next->downloads->loaded().set_aside, QString());
+        EXPECT_EQ(next->downloads->loaded().left_out, QStringList());
         EXPECT_EQ(titles(next->downloads->model().rows()),
                   titles(rows_left(server, destination.path())));
     }
