@@ -1,7 +1,5 @@
 #include "platform/windows_calls.h"
 
-// <windows.h> brings <shellapi.h> with what it needs; included on its own, first in sorted
-// order, <shellapi.h> does not compile.
 #include <windows.h>
 
 // After <windows.h>, whose types it uses.
@@ -11,10 +9,6 @@
 ScreenArea windows_virtual_screen() {
     return {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
             GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
-}
-
-void windows_shell_open(const wchar_t* path) {
-    ShellExecuteW(nullptr, L"open", path, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void windows_end_process(int code) {

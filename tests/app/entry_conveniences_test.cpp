@@ -48,7 +48,7 @@ void trigger(QMenu* menu, const QString& text) {
 
 } // namespace
 
-// Records the folders handed to the desktop's file manager.
+// Records the folders handed to the file manager, the shell's folder view on Windows.
 class FolderViewSpy final : public QObject {
     Q_OBJECT
 
@@ -172,14 +172,11 @@ TEST(EntryConveniences, OpenCreatesTheFolderWithItsParentsAndShowsIt) {
     app->_open_dest();
     EXPECT_TRUE(QDir(folder).exists());
     EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("settings.json"))));
-    // Windows shows the folder through its shell, which no spy of the test can watch.
-#ifndef _WIN32
     EXPECT_EQ(spy.opened, QStringList{folder});
 
     app->dest_var.set(QString());
     app->_open_dest();
     EXPECT_EQ(spy.opened.size(), 1);
-#endif
 }
 
 TEST(EntryConveniences, BrowseStartsAtTheFieldAndSavesAChosenFolder) {
