@@ -75,20 +75,22 @@ def grab(display, window):
 
 
 def grab_painted(display, window):
-    """Grabs the window until two grabs a second apart agree and show a painted window."""
+    """Grabs the window a second apart until a grab agrees with one of the two before it and
+    shows a painted window. A text field's caret blinks once a second: when a grab takes about
+    half a second, grabs in a row catch it on and off in turn, and never two alike."""
     deadline = time.monotonic() + PAINT_TIMEOUT
-    previous = None
+    earlier = []
     while True:
         data = grab(display, window)
         _, _, pixels = parse_ppm(data)
-        if data == previous and colour_count(pixels) >= MIN_COLOURS:
+        if data in earlier and colour_count(pixels) >= MIN_COLOURS:
             return data
         if time.monotonic() >= deadline:
             raise CheckFailed(
                 f"the window did not settle into a painted picture within {PAINT_TIMEOUT:.0f} s "
                 f"(last grab had {colour_count(pixels)} colours)"
             )
-        previous = data
+        earlier = [*earlier[-1:], data]
         time.sleep(1.0)
 
 

@@ -561,6 +561,10 @@ def cancel(wine, wm, keys, arguments, port, output):
     save_screenshot(app.grab(), arguments.output_dir, "cancelled-en.png")
     keys.activate(box)
     keys.press("Return")
+    # Wine drops a close request that reaches a window its box still disables, so the close
+    # waits for the box to go, however long the app takes to act on the key.
+    wait_until(lambda: not has_window(wm, DOWNLOAD_FAILED_TITLE), WINDOW_TIMEOUT, 0.5,
+               "Return to close the failed box")
     app.close()
     return read_settings_bytes(wine.settings)
 
