@@ -1,4 +1,6 @@
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 #include <QAction>
 #include <QApplication>
@@ -155,7 +157,9 @@ TEST(EntryConveniences, PastingTheSameUrlArmsTheTimerAgain) {
     const auto app = make_app(dir);
     QApplication::clipboard()->setText(QStringLiteral("https://example.test/same"));
     app->_paste();
-    QTest::qWait(400);
+    // The time passes without the event loop, which alone fires the timer: however slow the
+    // machine, the pause is still pending when the same address is pasted again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
     ASSERT_NE(app->url_after_id, nullptr);
     ASSERT_LT(app->url_after_id->remainingTime(), 400);
     app->_paste();
