@@ -37,11 +37,14 @@ def parse_ppm(data):
         while data[position : position + 1].isspace():
             position += 1
         if data[position : position + 1] == b"#":
-            position = data.index(b"\n", position) + 1
+            position = data.find(b"\n", position) + 1
+            check(position > 0, f"the screenshot ends within a comment ({len(data)} bytes)")
             continue
         end = position
-        while not data[end : end + 1].isspace():
+        while end < len(data) and not data[end : end + 1].isspace():
             end += 1
+        # Cut short, a picture's header would be read for ever.
+        check(end < len(data), f"the screenshot ends within its header ({len(data)} bytes)")
         fields.append(data[position:end])
         position = end
     check(fields[0] == b"P6", f"the screenshot is not a binary PPM (magic {fields[0]!r})")
@@ -82,8 +85,12 @@ def grab_painted(display, window):
     earlier = []
     while True:
         data = grab(display, window)
-        _, _, pixels = parse_ppm(data)
-        if data in earlier and colour_count(pixels) >= MIN_COLOURS:
+        try:
+            _, _, pixels = parse_ppm(data)
+        except CheckFailed:
+            # A picture cut short, as import gave once under load: only another grab tells.
+            data, pixels = None, b""
+        if data is not None and data in earlier and colour_count(pixels) >= MIN_COLOURS:
             return data
         if time.monotonic() >= deadline:
             raise CheckFailed(
