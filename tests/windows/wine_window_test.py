@@ -317,7 +317,9 @@ def colour_pixels(data, colour):
 
 def standin_processes():
     """The stand-in engine and muxer still running from a tools\\ folder, found by the command
-    lines Wine gives Windows programs, which begin with their Windows path."""
+    lines Wine gives Windows programs, which begin with their Windows path; only those of this
+    test's prefix, whatever other Wine programs the machine runs."""
+    prefix = f"WINEPREFIX={os.environ['TAVRIN_WINE_PREFIX']}".encode()
     found = []
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
@@ -325,11 +327,15 @@ def standin_processes():
         try:
             with open(f"/proc/{entry}/cmdline", "rb") as cmdline:
                 text = cmdline.read().decode("utf-8", "replace").replace("\0", " ")
+            lowered = text.lower()
+            if "tools\\yt-dlp.exe" not in lowered and "tools\\ffmpeg.exe" not in lowered:
+                continue
+            with open(f"/proc/{entry}/environ", "rb") as environ:
+                if prefix not in environ.read().split(b"\0"):
+                    continue
         except OSError:
             continue
-        lowered = text.lower()
-        if "tools\\yt-dlp.exe" in lowered or "tools\\ffmpeg.exe" in lowered:
-            found.append(f"{entry}: {text[:200]}")
+        found.append(f"{entry}: {text[:200]}")
     return found
 
 
