@@ -1,9 +1,9 @@
 #include "platform/windows_calls.h"
 
-// <windows.h> brings <shellapi.h> with what it needs; included on its own, first in sorted
-// order, <shellapi.h> does not compile.
 #include <windows.h>
+
 // After <windows.h>, whose types it uses.
+#include <cstdlib>
 #include <dpapi.h>
 
 ScreenArea windows_virtual_screen() {
@@ -11,8 +11,10 @@ ScreenArea windows_virtual_screen() {
             GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
 }
 
-void windows_shell_open(const wchar_t* path) {
-    ShellExecuteW(nullptr, L"open", path, nullptr, nullptr, SW_SHOWNORMAL);
+void windows_end_process(int code) {
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(code));
+    // Not reached: TerminateProcess does not return to the process it ends.
+    std::_Exit(code);
 }
 
 unsigned long windows_no_window_flag() {

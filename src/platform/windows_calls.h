@@ -13,8 +13,9 @@ struct ScreenArea {
 // The rectangle covering all monitors.
 ScreenArea windows_virtual_screen();
 
-// Opens `path` with the shell, as a double click in Explorer would.
-void windows_shell_open(const wchar_t* path);
+// Ends this process at once with `code`, as TerminateProcess does: no DLL runs its detach code,
+// so nothing waits on a lock that a thread ended halfway through still holds.
+[[noreturn]] void windows_end_process(int code);
 
 // The process creation flag that starts a console program without a console window.
 unsigned long windows_no_window_flag();

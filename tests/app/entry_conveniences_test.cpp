@@ -1,4 +1,6 @@
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 #include <QAction>
 #include <QApplication>
@@ -48,7 +50,7 @@ void trigger(QMenu* menu, const QString& text) {
 
 } // namespace
 
-// Records the folders handed to the desktop's file manager.
+// Records the folders handed to the file manager, the shell's folder view on Windows.
 class FolderViewSpy final : public QObject {
     Q_OBJECT
 
@@ -155,7 +157,9 @@ TEST(EntryConveniences, PastingTheSameUrlArmsTheTimerAgain) {
     const auto app = make_app(dir);
     QApplication::clipboard()->setText(QStringLiteral("https://example.test/same"));
     app->_paste();
-    QTest::qWait(400);
+    // The time passes without the event loop, which alone fires the timer: however slow the
+    // machine, the pause is still pending when the same address is pasted again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
     ASSERT_NE(app->url_after_id, nullptr);
     ASSERT_LT(app->url_after_id->remainingTime(), 400);
     app->_paste();
@@ -172,14 +176,11 @@ TEST(EntryConveniences, OpenCreatesTheFolderWithItsParentsAndShowsIt) {
     app->_open_dest();
     EXPECT_TRUE(QDir(folder).exists());
     EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("settings.json"))));
-    // Windows shows the folder through its shell, which no spy of the test can watch.
-#ifndef _WIN32
     EXPECT_EQ(spy.opened, QStringList{folder});
 
     app->dest_var.set(QString());
     app->_open_dest();
     EXPECT_EQ(spy.opened.size(), 1);
-#endif
 }
 
 TEST(EntryConveniences, BrowseStartsAtTheFieldAndSavesAChosenFolder) {

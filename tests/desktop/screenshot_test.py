@@ -37,11 +37,14 @@ def parse_ppm(data):
         while data[position : position + 1].isspace():
             position += 1
         if data[position : position + 1] == b"#":
-            position = data.index(b"\n", position) + 1
+            position = data.find(b"\n", position) + 1
+            check(position > 0, f"the screenshot ends within a comment ({len(data)} bytes)")
             continue
         end = position
-        while not data[end : end + 1].isspace():
+        while end < len(data) and not data[end : end + 1].isspace():
             end += 1
+        # Cut short, a picture's header would be read for ever.
+        check(end < len(data), f"the screenshot ends within its header ({len(data)} bytes)")
         fields.append(data[position:end])
         position = end
     check(fields[0] == b"P6", f"the screenshot is not a binary PPM (magic {fields[0]!r})")
@@ -75,20 +78,26 @@ def grab(display, window):
 
 
 def grab_painted(display, window):
-    """Grabs the window until two grabs a second apart agree and show a painted window."""
+    """Grabs the window a second apart until a grab agrees with one of the two before it and
+    shows a painted window. A text field's caret blinks once a second: when a grab takes about
+    half a second, grabs in a row catch it on and off in turn, and never two alike."""
     deadline = time.monotonic() + PAINT_TIMEOUT
-    previous = None
+    earlier = []
     while True:
         data = grab(display, window)
-        _, _, pixels = parse_ppm(data)
-        if data == previous and colour_count(pixels) >= MIN_COLOURS:
+        try:
+            _, _, pixels = parse_ppm(data)
+        except CheckFailed:
+            # A picture cut short, as import gave once under load: only another grab tells.
+            data, pixels = None, b""
+        if data is not None and data in earlier and colour_count(pixels) >= MIN_COLOURS:
             return data
         if time.monotonic() >= deadline:
             raise CheckFailed(
                 f"the window did not settle into a painted picture within {PAINT_TIMEOUT:.0f} s "
                 f"(last grab had {colour_count(pixels)} colours)"
             )
-        previous = data
+        earlier = [*earlier[-1:], data]
         time.sleep(1.0)
 
 

@@ -215,6 +215,12 @@ std::optional<Failure> get(const Options& options) {
         // curl follows a redirect only with -L; WinHTTP would follow every one by itself.
         DWORD policy = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
         WinHttpSetOption(request.get(), WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof policy);
+        // Each run makes its requests and ends, as curl does. A connection kept for another
+        // request makes Wine's WinHTTP start a thread to close it later, and a thread starting
+        // as the process ends can take the exit code (Wine's "sendmsg: Socket operation on
+        // non-socket", exit code 1).
+        DWORD features = WINHTTP_DISABLE_KEEP_ALIVE;
+        WinHttpSetOption(request.get(), WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof features);
         if (!WinHttpSendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
                                 WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
             !WinHttpReceiveResponse(request.get(), nullptr))

@@ -38,6 +38,7 @@ ANALYSIS_TIMEOUT = 120.0
 DOWNLOAD_TIMEOUT = 120.0
 CANCEL_TIMEOUT = 30.0
 EXIT_TIMEOUT = 60.0
+SERVER_TIMEOUT = 600.0
 
 VIDEO_TITLE = "Stand-in clip 日本語"
 # The stand-in document's formats, best first as the list ranks them; the first is selected,
@@ -216,14 +217,38 @@ class Wine:
         except FileNotFoundError:
             return []
 
-    def start(self, label, lang):
+    def env(self, lang):
         env = dict(os.environ)
         for name in ("LC_ALL", "LC_MESSAGES", "LC_CTYPE", "LANGUAGE"):
             env.pop(name, None)
         env.update({"DISPLAY": self.display, "LANG": lang, "LOCPATH": self.locales})
-        process = self.session.start(label, [self.runner, self.executable], env=env)
+        return env
+
+    def start(self, label, lang):
+        process = self.session.start(label, [self.runner, self.executable], env=self.env(lang))
         print(f"started {self.executable} under Wine as pid {process.pid} (LANG={lang})", flush=True)
         return process
+
+    def keep_server(self):
+        """One Wine server for all the runs of the app. Debian's wineserver ends with the last
+        program of its prefix (-p0), so that every start of the app would begin a new Wine
+        session while the one before was still ending. Its output, and that of the programs
+        it starts for itself, goes to a log of its own."""
+        server_env = dict(os.environ, WINEPREFIX=os.environ["TAVRIN_WINE_PREFIX"])
+        with open(self.session.path("wineserver.log"), "wb") as log:
+            # wine-run makes the prefix on its first use.
+            for args, env in (([self.runner, "cmd", "/c", "exit"], self.env(LOCALES["en"])),
+                              (["wineserver", "--wait"], server_env),
+                              (["wineserver", "--persistent"], server_env)):
+                subprocess.run(args, env=env, stdin=subprocess.DEVNULL, stdout=log,
+                               stderr=subprocess.STDOUT, timeout=SERVER_TIMEOUT, check=True)
+
+    def end_server(self):
+        """Ends every program of the prefix and the server, and waits until it has gone."""
+        server_env = dict(os.environ, WINEPREFIX=os.environ["TAVRIN_WINE_PREFIX"])
+        for args in (["wineserver", "--kill"], ["wineserver", "--wait"]):
+            subprocess.run(args, env=server_env, stdin=subprocess.DEVNULL, capture_output=True,
+                           timeout=SERVER_TIMEOUT, check=False)
 
 
 class Keys:
@@ -292,7 +317,9 @@ def colour_pixels(data, colour):
 
 def standin_processes():
     """The stand-in engine and muxer still running from a tools\\ folder, found by the command
-    lines Wine gives Windows programs, which begin with their Windows path."""
+    lines Wine gives Windows programs, which begin with their Windows path; only those of this
+    test's prefix, whatever other Wine programs the machine runs."""
+    prefix = f"WINEPREFIX={os.environ['TAVRIN_WINE_PREFIX']}".encode()
     found = []
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
@@ -300,11 +327,15 @@ def standin_processes():
         try:
             with open(f"/proc/{entry}/cmdline", "rb") as cmdline:
                 text = cmdline.read().decode("utf-8", "replace").replace("\0", " ")
+            lowered = text.lower()
+            if "tools\\yt-dlp.exe" not in lowered and "tools\\ffmpeg.exe" not in lowered:
+                continue
+            with open(f"/proc/{entry}/environ", "rb") as environ:
+                if prefix not in environ.read().split(b"\0"):
+                    continue
         except OSError:
             continue
-        lowered = text.lower()
-        if "tools\\yt-dlp.exe" in lowered or "tools\\ffmpeg.exe" in lowered:
-            found.append(f"{entry}: {text[:200]}")
+        found.append(f"{entry}: {text[:200]}")
     return found
 
 
@@ -561,6 +592,10 @@ def cancel(wine, wm, keys, arguments, port, output):
     save_screenshot(app.grab(), arguments.output_dir, "cancelled-en.png")
     keys.activate(box)
     keys.press("Return")
+    # Wine drops a close request that reaches a window its box still disables, so the close
+    # waits for the box to go, however long the app takes to act on the key.
+    wait_until(lambda: not has_window(wm, DOWNLOAD_FAILED_TITLE), WINDOW_TIMEOUT, 0.5,
+               "Return to close the failed box")
     app.close()
     return read_settings_bytes(wine.settings)
 
@@ -582,7 +617,8 @@ def japanese(wine, wm, keys, arguments, port, output, written):
     return data
 
 
-def wine_window(arguments, session):
+def wine_window(arguments, session, kept):
+    """The test; `kept` gets the Wine whose server it keeps, for main() to end."""
     require_program("import", "imagemagick")
     require_program("convert", "imagemagick")
     os.makedirs(arguments.output_dir, exist_ok=True)
@@ -598,6 +634,8 @@ def wine_window(arguments, session):
     output = session.path("downloads")
     os.makedirs(output)
 
+    wine.keep_server()
+    kept.append(wine)
     missing_tools(wine, wm, keys, arguments)
     wine.fill_tools(standin_document(f"http://127.0.0.1:{port}/thumbnail.png"))
     english = download(wine, wm, keys, arguments, port, output)
@@ -612,8 +650,9 @@ def main():
     arguments = parse_arguments()
 
     def body(session):
+        kept = []
         try:
-            wine_window(arguments, session)
+            wine_window(arguments, session, kept)
         except CheckFailed:
             # What the screen showed when the check failed, for people to look at.
             display = os.environ.get("TAVRIN_FAILED_DISPLAY")
@@ -625,6 +664,9 @@ def main():
                 if data:
                     save_screenshot(data, arguments.output_dir, "failed.png")
             raise
+        finally:
+            for wine in kept:
+                wine.end_server()
 
     return run("wine_window", body)
 
