@@ -28,6 +28,13 @@ void analysed(App& app) {
     app._fill_formats({video_only_format()});
 }
 
+// Tools that pass the check and an engine whose every run fails.
+bool fake_failing_tools(const ScratchAppDir& dir) {
+    return write_fake_tool(dir.path(), QStringLiteral("yt-dlp"), "exit 1\n") &&
+           write_fake_tool(dir.path(), QStringLiteral("ffmpeg"), "exit 0\n") &&
+           write_fake_tool(dir.path(), QStringLiteral("ffprobe"), "exit 0\n");
+}
+
 } // namespace
 
 TEST(DownloadChecks, TheFirstFailingCheckAloneSpeaks) {
@@ -91,9 +98,7 @@ TEST(DownloadChecks, AFailedRunReturnsToRestWithTheGeneralExplanation) {
     GTEST_SKIP() << "its fake engine is a shell script";
 #endif
     ScratchAppDir dir;
-    ASSERT_TRUE(write_fake_tool(dir.path(), QStringLiteral("yt-dlp"), "exit 1\n"));
-    ASSERT_TRUE(write_fake_tool(dir.path(), QStringLiteral("ffmpeg"), "exit 0\n"));
-    ASSERT_TRUE(write_fake_tool(dir.path(), QStringLiteral("ffprobe"), "exit 0\n"));
+    ASSERT_TRUE(fake_failing_tools(dir));
     auto app = make_app(dir, "en_US");
     analysed(*app);
     app->url_var.set(QStringLiteral("https://example.test/v"));
@@ -124,9 +129,7 @@ TEST(DownloadChecks, ARelativeDestinationIsKeptAsAnAbsolutePath) {
     GTEST_SKIP() << "its fake engine is a shell script";
 #endif
     ScratchAppDir dir;
-    ASSERT_TRUE(write_fake_tool(dir.path(), QStringLiteral("yt-dlp"), "exit 1\n"));
-    ASSERT_TRUE(write_fake_tool(dir.path(), QStringLiteral("ffmpeg"), "exit 0\n"));
-    ASSERT_TRUE(write_fake_tool(dir.path(), QStringLiteral("ffprobe"), "exit 0\n"));
+    ASSERT_TRUE(fake_failing_tools(dir));
     auto app = make_app(dir, "en_US");
     analysed(*app);
     app->url_var.set(QStringLiteral("https://example.test/v"));

@@ -16,10 +16,7 @@
 #include "analysis/playlist_page.h"
 #include "download/download_list_model.h"
 #include "download/download_session.h"
-#include "support/app_fixture.h"
-#include "support/box_watcher.h"
-#include "support/files.h"
-#include "support/real_engine_app.h"
+#include "support/real_engine_flow.h"
 
 using namespace Qt::StringLiterals;
 
@@ -71,40 +68,10 @@ QJsonObject container_tags(const QString& path) {
 }
 
 // The real engine and ffmpeg against the test bench's pages of long titles.
-class LongTitleFlow : public testing::Test {
+class LongTitleFlow : public RealEngineFlow {
 protected:
-    void start(const nlohmann::ordered_json& preference) {
-        ASSERT_TRUE(server.running()) << server.error().toStdString();
-        ASSERT_TRUE(prepare_real_engine(dir, destination.path()));
-        nlohmann::ordered_json settings{{"cookie_browser", "None"},
-                                        {"destination", destination.path().toStdString()},
-                                        {"embed_thumbnail", true}};
-        settings.update(preference);
-        write_file(dir.file(QStringLiteral("settings.json")),
-                   QByteArray::fromStdString(settings.dump()));
-        app = make_app(dir, "en_US");
-        ASSERT_TRUE(wait_for_runtime_line(*app)) << log().toStdString();
-        app->status_var.observe([this](const QString& text) { statuses << text; });
-    }
-
-    // Until the document of `path` is shown: the button may still be enabled from the last.
-    void analyse(const QString& path) {
-        const std::string url = server.url(path).toStdString();
-        app->url_var.set(server.url(path));
-        ASSERT_TRUE(wait_until(
-            [&] {
-                return app->download_btn->isEnabled() && app->video_info &&
-                       app->video_info->value("webpage_url", "") == url;
-            },
-            60000))
-            << log().toStdString();
-    }
-
-    void download() {
-        app->download_btn->click();
-        ASSERT_TRUE(wait_until([&] { return !app->cancel_btn->isEnabled(); }, 280000))
-            << log().toStdString();
-    }
+    // A list's long videos take their time, several at once.
+    void download() { RealEngineFlow::download(280000); }
 
     // The file column of each row of the download list.
     QStringList listed_files() const {
@@ -115,15 +82,6 @@ protected:
     }
 
     QStringList files() const { return QDir(destination.path()).entryList(QDir::Files); }
-    QString file(const QString& name) const { return destination.filePath(name); }
-    QString log() const { return app ? app->log->toPlainText() : QString(); }
-
-    BoxWatcher boxes{QMessageBox::No};
-    MediaServer server;
-    ScratchAppDir dir;
-    QTemporaryDir destination;
-    std::unique_ptr<App> app;
-    QStringList statuses;
 };
 
 } // namespace

@@ -12,10 +12,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
-#include "support/app_fixture.h"
-#include "support/box_watcher.h"
-#include "support/files.h"
-#include "support/real_engine_app.h"
+#include "support/real_engine_flow.h"
 
 using namespace Qt::StringLiterals;
 
@@ -53,42 +50,8 @@ QString text_track(const QString& path) {
 }
 
 // The real engine and ffmpeg against the test bench's pages with subtitles.
-class SubtitleFlow : public testing::Test {
+class SubtitleFlow : public RealEngineFlow {
 protected:
-    // Starts the app with `preference` among its settings.
-    void start(const nlohmann::ordered_json& preference = nlohmann::ordered_json::object()) {
-        ASSERT_TRUE(server.running()) << server.error().toStdString();
-        ASSERT_TRUE(prepare_real_engine(dir, destination.path()));
-        nlohmann::ordered_json settings{{"cookie_browser", "None"},
-                                        {"destination", destination.path().toStdString()},
-                                        {"embed_thumbnail", true}};
-        settings.update(preference);
-        write_file(dir.file(QStringLiteral("settings.json")),
-                   QByteArray::fromStdString(settings.dump()));
-        app = make_app(dir, "en_US");
-        ASSERT_TRUE(wait_for_runtime_line(*app)) << log().toStdString();
-        app->status_var.observe([this](const QString& text) { statuses << text; });
-    }
-
-    // Until the document of `path` is shown: the button may still be enabled from the last.
-    void analyse(const QString& path) {
-        const std::string url = server.url(path).toStdString();
-        app->url_var.set(server.url(path));
-        ASSERT_TRUE(wait_until(
-            [&] {
-                return app->download_btn->isEnabled() && app->video_info &&
-                       app->video_info->value("webpage_url", "") == url;
-            },
-            60000))
-            << log().toStdString();
-    }
-
-    void download() {
-        app->download_btn->click();
-        ASSERT_TRUE(wait_until([&] { return !app->cancel_btn->isEnabled(); }, 120000))
-            << log().toStdString();
-    }
-
     QStringList offered() const {
         QStringList texts;
         for (int index = 0; index < app->subtitle_combo->count(); ++index)
@@ -106,16 +69,7 @@ protected:
     QStringList files() const {
         return QDir(destination.path()).entryList({u"*.mp4"_s, u"*.srt"_s}, QDir::Files);
     }
-    QString file(const QString& name) const { return destination.filePath(name); }
-    QString log() const { return app ? app->log->toPlainText() : QString(); }
     QString statuses_text() const { return statuses.join(u" | "); }
-
-    BoxWatcher boxes{QMessageBox::No};
-    MediaServer server;
-    ScratchAppDir dir;
-    QTemporaryDir destination;
-    std::unique_ptr<App> app;
-    QStringList statuses;
 };
 
 } // namespace
