@@ -15,7 +15,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "download/download_command.h"
 #include "engine/engine_copy.h"
 #include "engine/tool_set.h"

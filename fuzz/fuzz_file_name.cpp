@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "download/file_name.h"
+#include "engine/file_name.h"
 #include "fuzz_check.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <QStringList>
 
+#include "base/version_tuple.h"
 #include "fuzz_check.h"
-#include "updates/version_tuple.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "analysis/format_rows.h"
 #include "analysis/playlist_listing.h"
 #include "analysis/subtitle_offers.h"
-#include "download/file_name.h"
+#include "engine/file_name.h"
 #include "engine/line_splitter.h"
 #include "fuzz_check.h"
 #include "persistence/json_document.h"

@@ -6,7 +6,7 @@
 #include <QByteArray>
 #include <QStringList>
 
-#include "app/worker_message.h"
+#include "base/worker_message.h"
 #include "engine/engine_copy.h"
 #include "i18n/shared_language.h"
 

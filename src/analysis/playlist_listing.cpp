@@ -1,7 +1,7 @@
 #include "analysis/playlist_listing.h"
 
 #include "analysis/duration_text.h"
-#include "download/file_name.h"
+#include "engine/file_name.h"
 #include "persistence/counts_as_set.h"
 #include "persistence/json_document.h"
 

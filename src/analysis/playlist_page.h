@@ -4,8 +4,8 @@
 
 #include <QWidget>
 
+#include "analysis/list_quality.h"
 #include "analysis/playlist_listing.h"
-#include "download/list_quality.h"
 #include "i18n/language.h"
 
 class PlaylistModel;

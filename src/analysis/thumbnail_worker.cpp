@@ -8,7 +8,7 @@
 
 #include "analysis/analysis_messages.h"
 #include "analysis/image_size.h"
-#include "app/http_get.h"
+#include "base/http_get.h"
 #include "engine/child_process.h"
 #include "persistence/json_document.h"
 

@@ -8,7 +8,7 @@
 #include <QNetworkProxy>
 #include <QString>
 
-#include "app/worker_message.h"
+#include "base/worker_message.h"
 
 // Limits of the thumbnail fetch. Real thumbnails are well under a megabyte; an answer that
 // goes on past these is a broken or hostile server, and is a failed thumbnail.

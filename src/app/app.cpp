@@ -9,8 +9,8 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "app/app_info.h"
 #include "app/window_icon.h"
+#include "base/app_info.h"
 #include "download/download_list_file.h"
 #include "download/download_session.h"
 #include "engine/user_tools.h"

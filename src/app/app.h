@@ -12,13 +12,13 @@
 #include <QStringList>
 
 #include "analysis/format_item.h"
+#include "analysis/list_quality.h"
 #include "analysis/playlist_listing.h"
 #include "analysis/subtitle_offers.h"
 #include "app/app_setup.h"
 #include "app/bound_value.h"
-#include "app/paths.h"
-#include "app/worker_queue.h"
-#include "download/list_quality.h"
+#include "base/paths.h"
+#include "base/worker_queue.h"
 #include "download/subtitle_choice.h"
 #include "engine/engine_copy.h"
 #include "engine/javascript_runtime.h"

@@ -16,7 +16,7 @@
 #include "analysis/playlist_model.h"
 #include "analysis/playlist_page.h"
 #include "app/app.h"
-#include "app/worker_thread.h"
+#include "base/worker_thread.h"
 #include "i18n/text_pair.h"
 #include "persistence/json_document.h"
 

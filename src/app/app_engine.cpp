@@ -3,7 +3,7 @@
 #include <QMessageBox>
 
 #include "app/app.h"
-#include "app/worker_thread.h"
+#include "base/worker_thread.h"
 #include "engine/engine_self_update.h"
 #include "engine/friendly_error.h"
 #include "engine/javascript_runtime.h"

@@ -5,7 +5,7 @@
 #include <QSslConfiguration>
 #include <QString>
 
-#include "app/paths.h"
+#include "base/paths.h"
 
 // What App takes from its surroundings. main passes the system's; tests pass
 // a scratch application directory, a locale and a layout of their choosing.

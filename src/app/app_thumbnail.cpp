@@ -10,7 +10,7 @@
 #include "analysis/thumbnail_scale.h"
 #include "analysis/thumbnail_worker.h"
 #include "app/app.h"
-#include "app/worker_thread.h"
+#include "base/worker_thread.h"
 #include "i18n/text_pair.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "app/app.h"
 #include "app/window_icon.h"
-#include "app/worker_thread.h"
+#include "base/worker_thread.h"
 #include "updates/release_check.h"
 #include "updates/update_choices.h"
 #include "updates/update_dialog.h"

@@ -1,7 +1,7 @@
 #include <QApplication>
 
 #include "app/app.h"
-#include "app/app_info.h"
+#include "base/app_info.h"
 #include "platform/app_identity.h"
 #include "platform/process_exit.h"
 

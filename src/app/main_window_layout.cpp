@@ -15,9 +15,9 @@
 
 #include "analysis/playlist_page.h"
 #include "app/app.h"
-#include "app/app_info.h"
 #include "app/format_list.h"
 #include "app/widget_binding.h"
+#include "base/app_info.h"
 #include "download/download_list_view.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QLocale>
 
 #include "analysis/subtitle_offers.h"
-#include "download/file_name.h"
+#include "engine/file_name.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <QStringList>
 
 #include "analysis/format_item.h"
+#include "analysis/list_quality.h"
 #include "download/download_row.h"
-#include "download/list_quality.h"
 
 // The format's id alone when it carries audio, else merged with the best audio.
 // An audio row is its id alone, whether or not the engine named its codec.

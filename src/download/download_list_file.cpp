@@ -12,7 +12,7 @@
 #include <QFileInfo>
 
 #include "analysis/subtitle_offers.h"
-#include "download/file_name.h"
+#include "engine/file_name.h"
 #include "i18n/text_pair.h"
 #include "persistence/file_io.h"
 #include "persistence/json_document.h"

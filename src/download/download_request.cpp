@@ -6,9 +6,9 @@
 #include <QPushButton>
 
 #include "download/download_command.h"
-#include "download/file_name.h"
 #include "download/playlist_plan.h"
 #include "download/playlist_texts.h"
+#include "engine/file_name.h"
 #include "i18n/text_pair.h"
 
 namespace {

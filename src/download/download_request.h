@@ -8,8 +8,8 @@
 #include <QString>
 
 #include "analysis/format_item.h"
+#include "analysis/list_quality.h"
 #include "analysis/playlist_listing.h"
-#include "download/list_quality.h"
 #include "download/new_downloads.h"
 #include "download/playlist_account.h"
 #include "download/subtitle_choice.h"

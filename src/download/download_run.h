@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "app/worker_queue.h"
+#include "base/worker_queue.h"
 #include "download/download_row.h"
 #include "download/subtitle_run.h"
 #include "engine/engine_copy.h"

@@ -5,7 +5,7 @@
 #include <QDateTime>
 
 #include "analysis/subtitle_offers.h"
-#include "app/worker_thread.h"
+#include "base/worker_thread.h"
 #include "download/download_command.h"
 #include "download/download_list_file.h"
 #include "download/download_run.h"

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/worker_queue.h"
+#include "base/worker_queue.h"
 #include "download/download_list_file.h"
 #include "download/download_list_model.h"
 #include "download/download_list_store.h"

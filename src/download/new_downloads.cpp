@@ -1,10 +1,10 @@
 #include "download/new_downloads.h"
 
+#include "analysis/list_quality.h"
 #include "analysis/playlist_model.h"
-#include "download/file_name.h"
-#include "download/list_quality.h"
 #include "download/playlist_plan.h"
 #include "download/playlist_texts.h"
+#include "engine/file_name.h"
 #include "i18n/catalogue.h"
 #include "persistence/json_document.h"
 

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 
 #include "download/download_command.h"
-#include "download/file_name.h"
+#include "engine/file_name.h"
 
 QString playlist_file_name(const PlaylistEntry& video, ListQuality quality, int stem_budget) {
     if (video.file_stem.isEmpty())

@@ -5,8 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "analysis/list_quality.h"
 #include "analysis/playlist_listing.h"
-#include "download/list_quality.h"
 
 // The name of the file a video of a list will be saved in with `quality`, its stem cut to
 // `stem_budget` bytes (file_stem_budget of the folder); empty when the list does not tell.

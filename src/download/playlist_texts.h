@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "download/list_quality.h"
+#include "analysis/list_quality.h"
 #include "download/playlist_account.h"
 #include "i18n/language.h"
 

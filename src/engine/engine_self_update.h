@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/paths.h"
+#include "base/paths.h"
 
 inline constexpr qint64 ENGINE_UPDATE_INTERVAL_SECONDS = 86400;
 inline constexpr std::chrono::seconds ENGINE_UPDATE_TIMEOUT{120};

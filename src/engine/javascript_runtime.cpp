@@ -5,11 +5,11 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "app/paths.h"
+#include "base/paths.h"
+#include "base/version_tuple.h"
 #include "engine/child_process.h"
 #include "engine/line_splitter.h"
 #include "i18n/text_pair.h"
-#include "updates/version_tuple.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "i18n/language.h"
 
 // The stored values of the cookie-source choice, in the drop-down's order.

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "download/list_quality.h"
+#include "analysis/list_quality.h"
 #include "download/subtitle_choice.h"
 #include "i18n/language.h"
 #include "options/network_options.h"

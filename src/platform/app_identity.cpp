@@ -1,6 +1,6 @@
 #include "platform/app_identity.h"
 
-#include "app/app_info.h"
+#include "base/app_info.h"
 
 #ifdef _WIN32
 #include <shobjidl.h>

@@ -4,12 +4,12 @@
 
 #include <QUrl>
 
-#include "app/app_info.h"
+#include "base/app_info.h"
+#include "base/version_tuple.h"
 #include "i18n/text_pair.h"
 #include "persistence/counts_as_set.h"
 #include "persistence/json_document.h"
 #include "updates/update_messages.h"
-#include "updates/version_tuple.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <QSslConfiguration>
 #include <QString>
 
-#include "app/http_get.h"
-#include "app/worker_message.h"
+#include "base/http_get.h"
+#include "base/worker_message.h"
 #include "i18n/shared_language.h"
 #include "persistence/app_config.h"
 #include "updates/update_choices.h"

@@ -2,7 +2,7 @@
 
 #include "analysis/subtitle_offers.h"
 #include "download/download_command.h"
-#include "download/file_name.h"
+#include "engine/file_name.h"
 #include "support/qt_printers.h"
 
 using namespace Qt::StringLiterals;

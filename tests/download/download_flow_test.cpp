@@ -13,7 +13,7 @@
 #include <QTreeWidget>
 
 #include "download/download_session.h"
-#include "download/file_name.h"
+#include "engine/file_name.h"
 #include "support/app_fixture.h"
 #include "support/box_watcher.h"
 #include "support/files.h"

@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "download/file_name.h"
 #include "download/playlist_plan.h"
+#include "engine/file_name.h"
 #include "support/files.h"
 #include "support/qt_printers.h"
 

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <optional>
 
-#include "app/worker_message.h"
+#include "base/worker_message.h"
 
 // The only channel from workers to the UI thread: unbounded, first in first out.
 // Any thread may post; only the UI thread's drain takes.

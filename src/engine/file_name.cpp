@@ -1,4 +1,4 @@
-#include "download/file_name.h"
+#include "engine/file_name.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "download/list_quality.h"
+#include "analysis/list_quality.h"
 #include "support/qt_printers.h"
 
 // Each choice is one selector whose last alternative is the engine's own default, so that a

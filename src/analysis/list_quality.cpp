@@ -1,4 +1,4 @@
-#include "download/list_quality.h"
+#include "analysis/list_quality.h"
 
 namespace {
 

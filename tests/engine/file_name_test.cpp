@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-#include "download/file_name.h"
+#include "engine/file_name.h"
 #include "support/qt_printers.h"
 
 using namespace Qt::StringLiterals;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
+#include "base/version_tuple.h"
 #include "support/qt_printers.h"
-#include "updates/version_tuple.h"
 
 void PrintTo(const VersionNumber& number, std::ostream* out) {
     *out << number.digits().toStdString();

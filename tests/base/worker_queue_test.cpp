@@ -2,7 +2,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/worker_queue.h"
+#include "base/worker_queue.h"
 
 TEST(WorkerQueue, TakesNothingWhenEmpty) {
     WorkerQueue queue;

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "support/files.h"
 #include "support/qt_printers.h"
 #include "support/scratch_app_dir.h"

@@ -1,4 +1,4 @@
-#include "app/http_get.h"
+#include "base/http_get.h"
 
 #include <chrono>
 #include <string>

@@ -1,4 +1,4 @@
-#include "app/worker_queue.h"
+#include "base/worker_queue.h"
 
 void WorkerQueue::post(WorkerMessage message) {
     const std::lock_guard lock(mutex_);

@@ -1,4 +1,4 @@
-#include "updates/version_tuple.h"
+#include "base/version_tuple.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "app/http_get.h"
+#include "base/http_get.h"
 #include "support/testbench.h"
 
 using namespace std::chrono_literals;
