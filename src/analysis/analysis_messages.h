@@ -9,7 +9,12 @@
 #include "analysis/format_item.h"
 #include "analysis/playlist_listing.h"
 
-// Payloads of the messages that analysis and thumbnail workers post.
+// The kinds of the messages that analysis and thumbnail workers post, and their payloads.
+inline constexpr char ANALYSIS_KIND[] = "analysis";
+inline constexpr char PLAYLIST_KIND[] = "playlist";
+inline constexpr char ANALYSIS_ERROR_KIND[] = "analysis_error";
+inline constexpr char THUMBNAIL_KIND[] = "thumbnail";
+inline constexpr char THUMBNAIL_ERROR_KIND[] = "thumbnail_error";
 
 // "analysis"
 struct AnalysisResult {

@@ -88,26 +88,27 @@ WorkerMessage analyze_video(const EngineLaunch& launch, int serial, const QStrin
         engine.start();
         const ChildExit exit = engine.wait();
         if (exit.exit_code != 0)
-            return {"analysis_error", AnalysisFailure{serial, error_text(exit, lang)}};
+            return {ANALYSIS_ERROR_KIND, AnalysisFailure{serial, error_text(exit, lang)}};
         AnalysisAnswer answer = split_analysis_answer(exit.standard_output);
         if (!answer.document.is_object())
             throw std::runtime_error("the engine's answer is not a JSON object");
         if (is_playlist(answer.document)) {
             std::vector<PlaylistEntry> entries =
                 take_playlist_entries(answer.document, answer.names);
-            return {"playlist",
+            return {PLAYLIST_KIND,
                     PlaylistResult{serial, url, std::move(answer.document), std::move(entries)}};
         }
         nlohmann::ordered_json document = named_document(std::move(answer));
         std::vector<FormatItem> catalogue =
             prepare_format_list(document, translate(lang.load(), QStringLiteral("unknown")));
-        return {"analysis", AnalysisResult{serial, url, std::move(document), std::move(catalogue),
-                                           javascript_warning_explanation(
-                                               decode_output(exit.standard_error), lang.load())}};
+        return {ANALYSIS_KIND,
+                AnalysisResult{serial, url, std::move(document), std::move(catalogue),
+                               javascript_warning_explanation(decode_output(exit.standard_error),
+                                                              lang.load())}};
     } catch (const JsonTooDeep&) {
-        return {"analysis_error",
+        return {ANALYSIS_ERROR_KIND,
                 AnalysisFailure{serial, in_language(lang.load(), TOO_DEEP).arg(JSON_DEPTH_LIMIT)}};
     } catch (const std::exception& failure) {
-        return {"analysis_error", AnalysisFailure{serial, QString::fromUtf8(failure.what())}};
+        return {ANALYSIS_ERROR_KIND, AnalysisFailure{serial, QString::fromUtf8(failure.what())}};
     }
 }

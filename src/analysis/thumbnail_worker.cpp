@@ -95,8 +95,8 @@ std::optional<WorkerMessage> fetch_thumbnail(const QString& image_url, int seria
     try {
         fetch_image(image_url, folder.filePath(QStringLiteral("thumb.img")), proxy);
         if (convert_to_png(ffmpeg, folder.filePath(QStringLiteral("thumb.img")), png_path))
-            return WorkerMessage{"thumbnail", ThumbnailReady{serial, png_path, folder.path()}};
+            return WorkerMessage{THUMBNAIL_KIND, ThumbnailReady{serial, png_path, folder.path()}};
     } catch (const std::exception&) {
     }
-    return WorkerMessage{"thumbnail_error", ThumbnailFailure{serial, folder.path()}};
+    return WorkerMessage{THUMBNAIL_ERROR_KIND, ThumbnailFailure{serial, folder.path()}};
 }

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "analysis/analysis_session.h"
 #include "app/window_icon.h"
 #include "base/app_info.h"
 #include "download/download_list_file.h"
@@ -58,11 +59,13 @@ App::App(const AppSetup& setup, QWidget* parent)
              return _friendly_error(details);
          }},
         this);
+    analysis = new AnalysisSession({q, engine_copy, lang, paths.FFMPEG}, this);
     app_cfg = _load_app_config();
     _load_settings();
     status_var.set(_tr(QStringLiteral("ready")));
     _apply_window_icon();
     _build_ui();
+    _connect_analysis();
     _connect_downloads();
     for (const QString& line : load_log_lines(downloads->loaded(), lang.load()))
         _log(line);
@@ -131,8 +134,5 @@ void App::resizeEvent(QResizeEvent* event) {
 void App::_on_close() {
     downloads->close(CLOSE_GRACE);
     _save_settings();
-    if (preview_tmp) {
-        QDir(*preview_tmp).removeRecursively();
-        preview_tmp.reset();
-    }
+    analysis->remove_preview();
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -27,9 +26,12 @@
 #include "options/network_options.h"
 #include "persistence/app_config.h"
 
+class AnalysisSession;
+struct AnalysisResult;
 class DownloadListView;
 class DownloadSession;
 class PlaylistPage;
+struct PlaylistResult;
 class QComboBox;
 class QGroupBox;
 class QHBoxLayout;
@@ -102,8 +104,6 @@ public:
     void _start();
     // Ends the download the progress bar follows; a playlist's, with the rest of its videos.
     void _cancel();
-    // Whether an analysis has succeeded and its document is still held.
-    bool _has_video_info() const;
 
     void _support();
     void _show_licenses();
@@ -131,14 +131,6 @@ public:
     TextVar status_var;
     NumberVar progress_var{0.0};
     std::optional<QPixmap> preview_photo;
-    std::optional<QString> preview_tmp;
-    std::optional<nlohmann::ordered_json> video_info;
-    // The address `video_info` was analysed from: Download saves the video the window shows,
-    // whatever the URL field has held since.
-    QString video_url;
-    std::map<QString, FormatItem> format_map;
-    QTimer* url_after_id = nullptr;
-    int analysis_serial = 0;
     QString saved_window_state = QStringLiteral("normal");
     QString saved_window_geometry = QStringLiteral("980x860");
     QString last_normal_geometry = QStringLiteral("980x860");
@@ -148,6 +140,9 @@ public:
     // The quality every video of a list is saved in.
     ListQuality playlist_quality = ListQuality::best;
     AppConfig app_cfg;
+    // The analysis: its pause, its serial, the last document, the format list's rows and the
+    // preview folder.
+    AnalysisSession* analysis = nullptr;
     // The download list, its runs and its file.
     DownloadSession* downloads = nullptr;
     // The proxy, speed limit and connections for pieces that every engine run and fetch uses.
@@ -216,10 +211,13 @@ private:
 
     void _handle_log(const WorkerMessage& message);
     void _handle_analysis(const WorkerMessage& message);
-    void _handle_analysis_error(const WorkerMessage& message);
-    void _handle_playlist(const WorkerMessage& message);
-    void _handle_thumbnail(const WorkerMessage& message);
-    void _handle_thumbnail_error(const WorkerMessage& message);
+    // Shows what the analysis tells: its result, its failure, the thumbnail.
+    void _connect_analysis();
+    void _show_analysis(const AnalysisResult& result);
+    void _show_playlist(const PlaylistResult& result);
+    void _show_analysis_error(const QString& error);
+    void _show_thumbnail(const QString& png_path);
+    void _show_thumbnail_error();
     void _handle_download(const WorkerMessage& message);
     // Cancel is enabled while anything runs; the focus it had goes back to Download.
     void _update_cancel();

@@ -2,6 +2,7 @@
 // tell the window.
 #include <QPushButton>
 
+#include "analysis/analysis_session.h"
 #include "analysis/playlist_model.h"
 #include "analysis/playlist_page.h"
 #include "app/app.h"
@@ -9,18 +10,14 @@
 #include "download/download_request.h"
 #include "download/download_session.h"
 
-bool App::_has_video_info() const {
-    return video_info && !video_info->is_null() && !video_info->empty();
-}
-
 // Pressed with the keyboard, Download hands the focus on to Cancel when the run starts at
 // once; a row that waits leaves it where the next one can be added.
 void App::_start() {
     const bool list = _showing_playlist();
     DownloadPress press{url_var.get(),
-                        video_url,
+                        analysis->video_url(),
                         dest_var.get(),
-                        _has_video_info() ? &*video_info : nullptr,
+                        analysis->has_video_info() ? &*analysis->video_info() : nullptr,
                         list,
                         list ? std::nullopt : _selected_format(),
                         list ? playlist_page->model()->checked_entries()

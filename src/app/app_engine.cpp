@@ -44,12 +44,12 @@ void App::_update_ytdlp_worker() {
                   language = lang, network = proxy_arguments(network_options)] {
         if (std::optional<QString> line = run_engine_self_update(
                 paths, QDateTime::currentDateTime(), ENGINE_UPDATE_TIMEOUT, network))
-            queue->post({"log", *line});
+            queue->post({LOG_KIND, *line});
         if (std::optional<QString> line = runtime->learn(
                 engine->launch(engine_program(paths.YT_DLP) << QStringLiteral("--version")),
                 language.load()))
-            queue->post({"log", *line});
-        queue->post({"engine_ready", {}});
+            queue->post({LOG_KIND, *line});
+        queue->post({ENGINE_READY_KIND, {}});
         engine->prepare();
     });
 }

@@ -1,16 +1,13 @@
 // App's entry points of the thumbnail preview: the fetch started after an analysis, and the
 // picture or the text the preview area then shows.
-#include <QDir>
 #include <QImageReader>
 #include <QLabel>
 
-#include "analysis/analysis_messages.h"
+#include "analysis/analysis_session.h"
 #include "analysis/image_size.h"
 #include "analysis/thumbnail_image.h"
 #include "analysis/thumbnail_scale.h"
-#include "analysis/thumbnail_worker.h"
 #include "app/app.h"
-#include "base/worker_thread.h"
 #include "i18n/text_pair.h"
 
 namespace {
@@ -19,38 +16,15 @@ constexpr TextPair PREVIEW_ERROR{"プレビュー表示エラー: ", "Preview er
 constexpr TextPair THUMBNAIL_FAILED{"サムネイルを表示できませんでした。",
                                     "Could not display thumbnail."};
 
-void remove_folder(const QString& folder) {
-    QDir(folder).removeRecursively();
-}
-
 } // namespace
 
 void App::_start_thumbnail(const nlohmann::ordered_json& document, int serial) {
-    const std::optional<QString> url = thumbnail_url(document);
-    if (!url) {
+    if (!analysis->start_thumbnail(document, serial, qt_proxy(network_options)))
         _show_preview_text(_tr(QStringLiteral("no_thumbnail")));
-        return;
-    }
-    start_worker(
-        [url = *url, serial, ffmpeg = paths.FFMPEG, proxy = qt_proxy(network_options), queue = q] {
-            if (std::optional<WorkerMessage> message = fetch_thumbnail(url, serial, ffmpeg, proxy))
-                queue->post(std::move(*message));
-        });
 }
 
-void App::_handle_thumbnail(const WorkerMessage& message) {
-    const auto* ready = message.payload_as<ThumbnailReady>();
-    if (!ready)
-        return;
-    if (ready->serial != analysis_serial) {
-        remove_folder(ready->folder);
-        return;
-    }
-    if (preview_tmp)
-        remove_folder(*preview_tmp);
-    preview_tmp = ready->folder;
-
-    QImageReader reader(ready->png_path);
+void App::_show_thumbnail(const QString& png_path) {
+    QImageReader reader(png_path);
     // Room for the largest thumbnail the worker lets through, and no more. The limit is the
     // process's; nothing else it reads comes near it.
     QImageReader::setAllocationLimit(THUMBNAIL_ALLOCATION_LIMIT_MB);
@@ -63,13 +37,7 @@ void App::_handle_thumbnail(const WorkerMessage& message) {
         QPixmap::fromImage(subsample(image, thumbnail_scale(image.width(), image.height()))));
 }
 
-void App::_handle_thumbnail_error(const WorkerMessage& message) {
-    const auto* failure = message.payload_as<ThumbnailFailure>();
-    if (!failure)
-        return;
-    remove_folder(failure->folder);
-    if (failure->serial != analysis_serial)
-        return;
+void App::_show_thumbnail_error() {
     _show_preview_text(in_language(lang.load(), THUMBNAIL_FAILED));
 }
 

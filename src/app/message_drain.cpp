@@ -7,8 +7,13 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "analysis/analysis_messages.h"
+#include "analysis/analysis_session.h"
 #include "app/app.h"
+#include "download/download_run.h"
+#include "engine/engine_self_update.h"
 #include "i18n/text_pair.h"
+#include "updates/update_messages.h"
 
 namespace {
 
@@ -22,7 +27,7 @@ constexpr qsizetype LOG_BATCH = 2000;
 // Progress and status messages touch no log line, so the lines before them may
 // join the lines after them in one batch without any change a user could see.
 bool leaves_log_alone(const WorkerMessage& message) {
-    return message.kind == "row_progress" || message.kind == "row_phase";
+    return message.kind == ROW_PROGRESS_KIND || message.kind == ROW_PHASE_KIND;
 }
 
 } // namespace
@@ -48,7 +53,7 @@ void App::_poll_queue() {
     });
     while (std::optional<WorkerMessage> message = q->try_take()) {
         if (const QString* line =
-                message->kind == "log" ? message->payload_as<QString>() : nullptr) {
+                message->kind == LOG_KIND ? message->payload_as<QString>() : nullptr) {
             lines << *line;
             if (lines.size() >= LOG_BATCH)
                 append_lines();
@@ -69,18 +74,18 @@ void App::_poll_queue() {
 
 void App::_dispatch(const WorkerMessage& message) {
     static const std::unordered_map<std::string, Handler> table{
-        {"log", &App::_handle_log},
-        {"analysis", &App::_handle_analysis},
-        {"analysis_error", &App::_handle_analysis_error},
-        {"playlist", &App::_handle_playlist},
-        {"thumbnail", &App::_handle_thumbnail},
-        {"thumbnail_error", &App::_handle_thumbnail_error},
-        {"row_progress", &App::_handle_download},
-        {"row_phase", &App::_handle_download},
-        {"row_done", &App::_handle_download},
-        {"update_info", &App::_handle_update_info},
-        {"engine_ready", &App::_handle_engine_ready},
-        {"update_available", &App::_handle_update_available},
+        {LOG_KIND, &App::_handle_log},
+        {ANALYSIS_KIND, &App::_handle_analysis},
+        {ANALYSIS_ERROR_KIND, &App::_handle_analysis},
+        {PLAYLIST_KIND, &App::_handle_analysis},
+        {THUMBNAIL_KIND, &App::_handle_analysis},
+        {THUMBNAIL_ERROR_KIND, &App::_handle_analysis},
+        {ROW_PROGRESS_KIND, &App::_handle_download},
+        {ROW_PHASE_KIND, &App::_handle_download},
+        {ROW_DONE_KIND, &App::_handle_download},
+        {UPDATE_INFO_KIND, &App::_handle_update_info},
+        {ENGINE_READY_KIND, &App::_handle_engine_ready},
+        {UPDATE_AVAILABLE_KIND, &App::_handle_update_available},
     };
     const auto found = table.find(message.kind);
     if (found != table.end())
@@ -90,6 +95,10 @@ void App::_dispatch(const WorkerMessage& message) {
 void App::_handle_log(const WorkerMessage& message) {
     if (const auto* line = message.payload_as<QString>())
         _log(*line);
+}
+
+void App::_handle_analysis(const WorkerMessage& message) {
+    analysis->handle(message);
 }
 
 void App::_handle_update_info(const WorkerMessage& message) {

@@ -120,13 +120,6 @@ void append_row(std::string& out, const DownloadRow& row) {
     out += "\n  }";
 }
 
-std::optional<QString> text_member(const ordered_json& object, const char* name) {
-    const auto found = object.find(name);
-    if (found == object.end() || !found->is_string())
-        return std::nullopt;
-    return json_text(*found);
-}
-
 std::optional<bool> flag_member(const ordered_json& object, const char* name) {
     const auto found = object.find(name);
     if (found == object.end() || !found->is_boolean())
@@ -162,9 +155,9 @@ std::optional<int> count_member(const ordered_json& object, const char* name) {
 std::optional<SubtitleChoice> subtitles_member(const ordered_json& object) {
     if (!object.contains("subtitle_language"))
         return SubtitleChoice{};
-    const auto language = text_member(object, "subtitle_language");
-    const auto source = text_member(object, "subtitle_source");
-    const auto way = text_member(object, "subtitle_way");
+    const auto language = string_member(object, "subtitle_language");
+    const auto source = string_member(object, "subtitle_source");
+    const auto way = string_member(object, "subtitle_way");
     if (!language || !is_plain_language_code(*language) || !source || !way)
         return std::nullopt;
     const std::optional<SubtitleSource> source_value = source_from_word(*source);
@@ -181,19 +174,19 @@ std::optional<DownloadRow> row_from_object(const ordered_json& object) {
     const auto group = id_member(object, "group", 0);
     const auto group_place = count_member(object, "group_place");
     const auto group_size = count_member(object, "group_size");
-    const auto title = text_member(object, "title");
-    const auto saved_as = text_member(object, "saved_as");
-    const auto log_line = text_member(object, "log_line");
-    const auto url = text_member(object, "url");
-    const auto selector = text_member(object, "selector");
+    const auto title = string_member(object, "title");
+    const auto saved_as = string_member(object, "saved_as");
+    const auto log_line = string_member(object, "log_line");
+    const auto url = string_member(object, "url");
+    const auto selector = string_member(object, "selector");
     const auto audio_only = flag_member(object, "audio_only");
-    const auto dest = text_member(object, "dest");
-    const auto file_name = text_member(object, "file_name");
+    const auto dest = string_member(object, "dest");
+    const auto file_name = string_member(object, "file_name");
     const auto overwrite = flag_member(object, "overwrite");
     const auto embed_thumbnail = flag_member(object, "embed_thumbnail");
     const auto skip_existing = flag_member(object, "skip_existing");
-    const auto state_text = text_member(object, "state");
-    const auto error = text_member(object, "error");
+    const auto state_text = string_member(object, "state");
+    const auto error = string_member(object, "error");
     const auto subtitles = subtitles_member(object);
     if (!subtitles || !id || !group || !group_place || !group_size || !title || !saved_as ||
         !log_line || !url || url->isEmpty() || !selector || selector->isEmpty() || !audio_only ||

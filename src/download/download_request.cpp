@@ -129,7 +129,7 @@ std::optional<NewDownloads> downloads_for_press(QWidget* parent, Language langua
         return refuse(NO_DESTINATION);
     if (!steps.validate_tools())
         return std::nullopt;
-    if (!press.video_info || press.video_info->is_null() || press.video_info->empty())
+    if (!press.video_info)
         return refuse(NOT_ANALYSED);
     if (!QDir().mkpath(dest))
         return refuse(FOLDER_NOT_CREATED, dest);

@@ -24,7 +24,8 @@ struct DownloadPress {
     // The address the shown analysis was made from, which a video's download fetches.
     QString video_url;
     QString dest;
-    // The document of the last analysis that succeeded; null when there is none.
+    // The document of the last analysis that succeeded; null when there is none (see
+    // AnalysisSession::has_video_info).
     const nlohmann::ordered_json* video_info = nullptr;
     // A list's videos stand in the format list's place: `chosen` are its ticked ones, saved in
     // `quality`; otherwise `format` is the selected row's.

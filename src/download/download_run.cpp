@@ -73,11 +73,11 @@ void run_row(const EngineLaunch& launch, quint64 id, bool audio_only, WorkerQueu
         launch, proc,
         [&](const QString& line) {
             if (log_lines)
-                queue.post({"log", line});
+                queue.post({LOG_KIND, line});
             if (std::optional<RowProgress> progress = row_progress(line))
-                queue.post({"row_progress", RowProgressMessage{id, std::move(*progress)}});
+                queue.post({ROW_PROGRESS_KIND, RowProgressMessage{id, std::move(*progress)}});
             if (std::optional<QString> phase = phase_of(line))
-                queue.post({"row_phase", RowPhaseMessage{id, std::move(*phase)}});
+                queue.post({ROW_PHASE_KIND, RowPhaseMessage{id, std::move(*phase)}});
             existed = existed || reports_existing_file(line);
         },
         &stop);
@@ -87,10 +87,10 @@ void run_row(const EngineLaunch& launch, quint64 id, bool audio_only, WorkerQueu
             *subtitles, proc, stop,
             [&](const QString& line) {
                 if (log_lines)
-                    queue.post({"log", line});
+                    queue.post({LOG_KIND, line});
             },
             [&](const QString& key) {
-                queue.post({"row_phase", RowPhaseMessage{id, key}});
+                queue.post({ROW_PHASE_KIND, RowPhaseMessage{id, key}});
             });
-    queue.post({"row_done", RowDoneMessage{id, outcome, existed, std::move(report)}});
+    queue.post({ROW_DONE_KIND, RowDoneMessage{id, outcome, existed, std::move(report)}});
 }

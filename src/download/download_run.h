@@ -47,6 +47,10 @@ DownloadOutcome run_engine_download(const EngineLaunch& launch, DownloadProcessS
                                     const std::function<void(const QString&)>& on_line,
                                     const std::atomic<bool>* stop = nullptr);
 
+inline constexpr char ROW_PROGRESS_KIND[] = "row_progress";
+inline constexpr char ROW_PHASE_KIND[] = "row_phase";
+inline constexpr char ROW_DONE_KIND[] = "row_done";
+
 // "row_progress": how far the run of a row of the download list has come.
 struct RowProgressMessage {
     quint64 id = 0;

@@ -123,7 +123,7 @@ bool DownloadSession::handle(const WorkerMessage& message) {
 void DownloadSession::_start_run(const DownloadRow& row,
                                  const std::shared_ptr<RunControl>& control) {
     if (row.job.skip_existing) {
-        setup_.queue->post({"row_done", RowDoneMessage{row.id, {true, {}}, true}});
+        setup_.queue->post({ROW_DONE_KIND, RowDoneMessage{row.id, {true, {}}, true}});
         return;
     }
     const QStringList common = setup_.common_arguments();

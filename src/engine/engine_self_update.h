@@ -8,6 +8,11 @@
 #include <QStringList>
 
 #include "base/paths.h"
+#include "base/worker_message.h"
+
+// The engine's self-update and version check at start are done: the rows left waiting may
+// start. No payload.
+inline constexpr char ENGINE_READY_KIND[] = "engine_ready";
 
 inline constexpr qint64 ENGINE_UPDATE_INTERVAL_SECONDS = 86400;
 inline constexpr std::chrono::seconds ENGINE_UPDATE_TIMEOUT{120};

@@ -115,15 +115,14 @@ QString engine_file_stem(const QString& name, const QString& extension) {
 namespace {
 
 // The member's text when it is present and not empty.
-QString text_member(const nlohmann::ordered_json& document, const char* name) {
-    const auto found = document.find(name);
-    return found == document.end() || found->is_null() ? QString() : json_text(*found);
+QString member_text(const nlohmann::ordered_json& document, const char* name) {
+    return text_member(document, name).value_or(QString());
 }
 
 // The engine's name for the file, its folder and extension taken off; empty when
 // it gave none or the name does not end in the document's extension.
 QString engine_stem(const nlohmann::ordered_json& document) {
-    return engine_file_stem(text_member(document, "filename"), text_member(document, "ext"));
+    return engine_file_stem(member_text(document, "filename"), member_text(document, "ext"));
 }
 
 } // namespace
@@ -132,6 +131,6 @@ QString expected_file_name(const nlohmann::ordered_json& document, const QString
                            int stem_budget) {
     QString stem = engine_stem(document);
     if (stem.isEmpty())
-        stem = sanitize_windows_filename(text_member(document, "title"));
+        stem = sanitize_windows_filename(member_text(document, "title"));
     return fitted_file_stem(stem, stem_budget) + u'.' + extension;
 }

@@ -187,6 +187,20 @@ QString json_text(const nlohmann::ordered_json& value) {
     return to_qstring(value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
+std::optional<QString> text_member(const nlohmann::ordered_json& object, const char* name) {
+    const auto found = object.find(name);
+    if (found == object.end() || found->is_null())
+        return std::nullopt;
+    return json_text(*found);
+}
+
+std::optional<QString> string_member(const nlohmann::ordered_json& object, const char* name) {
+    const auto found = object.find(name);
+    if (found == object.end() || !found->is_string())
+        return std::nullopt;
+    return json_text(*found);
+}
+
 QString to_qstring(const std::string& utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }

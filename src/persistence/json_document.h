@@ -43,6 +43,10 @@ nlohmann::ordered_json parse_json_text(std::string_view text);
 
 // The text of a JSON value: a text as itself, anything else in its JSON form.
 QString json_text(const nlohmann::ordered_json& value);
+// The text of the member `name` of `object`: nothing when it is absent or null.
+std::optional<QString> text_member(const nlohmann::ordered_json& object, const char* name);
+// The same for a member that must be a JSON text: nothing for any other value.
+std::optional<QString> string_member(const nlohmann::ordered_json& object, const char* name);
 
 QString to_qstring(const std::string& utf8);
 std::string to_utf8(const QString& text);

@@ -27,7 +27,7 @@ constexpr TextPair TOO_LARGE{
     "Could not check for updates.\n\nThe update server's answer is larger than 1 MiB."};
 
 WorkerMessage update_info(QString text) {
-    return {"update_info", std::move(text)};
+    return {UPDATE_INFO_KIND, std::move(text)};
 }
 
 QString failure_text(Language language, const QString& error) {
@@ -96,7 +96,7 @@ std::optional<WorkerMessage> release_outcome(const Release& release, bool manual
     if (version_tuple(release.tag) > version_tuple(QString::fromUtf8(APP_VERSION))) {
         if (!manual && set_aside(release.tag, choices, today))
             return std::nullopt;
-        return WorkerMessage{"update_available",
+        return WorkerMessage{UPDATE_AVAILABLE_KIND,
                              UpdateAvailable{release.tag, release.page, manual}};
     }
     if (!manual)

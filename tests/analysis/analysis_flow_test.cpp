@@ -54,7 +54,10 @@ protected:
 
     bool analysed() {
         return wait_until(
-            [this] { return app->analyze_btn->isEnabled() && app->analysis_serial > 0; }, 60000);
+            [this] {
+                return app->analyze_btn->isEnabled() && app->analysis->analysis_serial() > 0;
+            },
+            60000);
     }
 
     bool preview_settled() {
@@ -78,7 +81,7 @@ TEST_F(AnalysisFlow, PastedUrlShowsTheVideoTheRankedListAndTheThumbnail) {
     app->url_var.set(u"  " + server.watch_url(QStringLiteral("ok")) + u"\n");
     ASSERT_TRUE(analysed());
     ASSERT_TRUE(boxes.texts.isEmpty()) << app->log->toPlainText().toStdString();
-    EXPECT_EQ(app->analysis_serial, 1);
+    EXPECT_EQ(app->analysis->analysis_serial(), 1);
     EXPECT_EQ(app->status_var.get(), u"Analysis complete: 4 video formats");
     EXPECT_EQ(app->title_var.get(), u"Title: " + testbench_title());
     EXPECT_EQ(app->channel_var.get(), u"Uploader: " + QString(TESTBENCH_UPLOADER));
@@ -90,11 +93,11 @@ TEST_F(AnalysisFlow, PastedUrlShowsTheVideoTheRankedListAndTheThumbnail) {
     EXPECT_EQ(column(app->format_tree, 0), QStringList({u"426×240"_s, u"426×240"_s, u"256×144"_s,
                                                         u"256×144"_s, u"Audio only"_s}));
     EXPECT_EQ(column(app->format_tree, 2).last(),
-              QString(u"AAC / " + kbps(*app->video_info, TESTBENCH_AAC)));
+              QString(u"AAC / " + kbps(*app->analysis->video_info(), TESTBENCH_AAC)));
     ASSERT_TRUE(app->_selected_format());
     EXPECT_EQ(app->_selected_format()->format_id, TESTBENCH_VP9_240);
     EXPECT_TRUE(app->download_btn->isEnabled());
-    ASSERT_TRUE(app->video_info);
+    ASSERT_TRUE(app->analysis->video_info());
 
     ASSERT_TRUE(preview_settled()) << app->preview_label->text().toStdString();
     ASSERT_TRUE(app->preview_photo) << app->preview_label->text().toStdString();
@@ -106,7 +109,7 @@ TEST_F(AnalysisFlow, PastedUrlShowsTheVideoTheRankedListAndTheThumbnail) {
         return app->preview_label->height() >= app->preview_photo->height();
     })) << app->preview_label->height()
         << " in a window " << app->height() << " high";
-    ASSERT_TRUE(app->preview_tmp);
+    ASSERT_TRUE(app->analysis->preview_tmp());
     EXPECT_EQ(temp.preview_folders().size(), 1);
     app->close();
     EXPECT_TRUE(temp.preview_folders().isEmpty());
@@ -122,17 +125,24 @@ TEST_F(AnalysisFlow, APageWithSoundAloneListsItsAudioRows) {
     EXPECT_EQ(column(app->format_tree, 5), QStringList({TESTBENCH_AAC, TESTBENCH_PODCAST}));
     EXPECT_EQ(column(app->format_tree, 0), QStringList({u"Audio only"_s, u"Audio only"_s}));
     EXPECT_EQ(column(app->format_tree, 1), QStringList({u"-"_s, u"-"_s}));
-    ASSERT_TRUE(app->video_info);
-    EXPECT_EQ(column(app->format_tree, 2),
-              QStringList({u"AAC / " + kbps(*app->video_info, TESTBENCH_AAC), u"MP3"_s}));
+    ASSERT_TRUE(app->analysis->video_info());
+    EXPECT_EQ(
+        column(app->format_tree, 2),
+        QStringList({u"AAC / " + kbps(*app->analysis->video_info(), TESTBENCH_AAC), u"MP3"_s}));
     EXPECT_EQ(column(app->format_tree, 3), QStringList({u"m4a"_s, u"mp3"_s}));
-    const qint64 aac_size = format_of(*app->video_info, TESTBENCH_AAC).value("filesize", qint64(0));
+    const qint64 aac_size =
+        format_of(*app->analysis->video_info(), TESTBENCH_AAC).value("filesize", qint64(0));
     EXPECT_EQ(column(app->format_tree, 4),
               QStringList({human_size(static_cast<double>(aac_size)), u"Unknown"_s}));
     ASSERT_TRUE(app->_selected_format());
     EXPECT_EQ(app->_selected_format()->format_id, TESTBENCH_AAC);
     EXPECT_TRUE(app->_selected_format()->audio_only);
     EXPECT_TRUE(app->download_btn->isEnabled());
+    // The catalogue App offers is the very list the analysis filled in, audio rows and all.
+    std::vector<QString> offered;
+    for (const FormatItem& item : app->_prepare_formats(*app->analysis->video_info()))
+        offered.push_back(item.format_id);
+    EXPECT_EQ(offered, std::vector<QString>({TESTBENCH_AAC, TESTBENCH_PODCAST}));
 }
 
 TEST_F(AnalysisFlow, AudioRowsInAJapaneseWindow) {
@@ -141,14 +151,16 @@ TEST_F(AnalysisFlow, AudioRowsInAJapaneseWindow) {
     const std::unique_ptr<App> japanese = make_app(japanese_dir, "ja_JP");
     japanese->url_var.set(server.watch_url(QStringLiteral("opus")));
     ASSERT_TRUE(wait_until(
-        [&] { return japanese->analyze_btn->isEnabled() && japanese->analysis_serial > 0; },
+        [&] {
+            return japanese->analyze_btn->isEnabled() && japanese->analysis->analysis_serial() > 0;
+        },
         60000));
     ASSERT_TRUE(boxes.texts.isEmpty()) << japanese->log->toPlainText().toStdString();
     EXPECT_EQ(japanese->status_var.get(), u"解析完了：1種類の音声形式");
     EXPECT_EQ(column(japanese->format_tree, 0), QStringList{u"音声のみ"_s});
-    ASSERT_TRUE(japanese->video_info);
+    ASSERT_TRUE(japanese->analysis->video_info());
     EXPECT_EQ(column(japanese->format_tree, 2),
-              QStringList{u"Opus / " + kbps(*japanese->video_info, TESTBENCH_OPUS)});
+              QStringList{u"Opus / " + kbps(*japanese->analysis->video_info(), TESTBENCH_OPUS)});
     EXPECT_EQ(column(japanese->format_tree, 5), QStringList{TESTBENCH_OPUS});
     EXPECT_TRUE(japanese->download_btn->isEnabled());
 }
@@ -161,7 +173,7 @@ TEST_F(AnalysisFlow, ATypedUrlStartsOneAnalysisAndOnlyTheLatestIsShown) {
     }
     app->url_var.set(first);
     ASSERT_TRUE(analysed());
-    EXPECT_EQ(app->analysis_serial, 1);
+    EXPECT_EQ(app->analysis->analysis_serial(), 1);
 
     // A second URL while the first is in flight: only its result is shown.
     app->url_var.set(first);
@@ -170,10 +182,11 @@ TEST_F(AnalysisFlow, ATypedUrlStartsOneAnalysisAndOnlyTheLatestIsShown) {
     app->_analyze_now();
     // The two timers armed by those writes were left pending and start their own analyses.
     ASSERT_TRUE(wait_until(
-        [&] { return app->analysis_serial == 5 && app->analyze_btn->isEnabled(); }, 60000));
+        [&] { return app->analysis->analysis_serial() == 5 && app->analyze_btn->isEnabled(); },
+        60000));
     EXPECT_EQ(app->preview_label->text(), u"No thumbnail");
     EXPECT_FALSE(app->preview_photo);
-    EXPECT_FALSE(app->preview_tmp);
+    EXPECT_FALSE(app->analysis->preview_tmp());
 }
 
 // The analysis succeeds, but the engine warned that it found no JavaScript runtime: the log
@@ -203,7 +216,7 @@ TEST_F(AnalysisFlow, BotVerificationIsExplainedAndTheEnginesTextLogged) {
     EXPECT_EQ(app->preview_label->text(), u"Preview could not be loaded.");
     EXPECT_FALSE(app->download_btn->isEnabled());
     EXPECT_TRUE(app->analyze_btn->isEnabled());
-    EXPECT_FALSE(app->video_info);
+    EXPECT_FALSE(app->analysis->video_info());
 }
 
 TEST_F(AnalysisFlow, UnreadableBrowserCookiesAreExplained) {
@@ -232,8 +245,8 @@ TEST_F(AnalysisFlow, APluginInThePluginsFolderAnswersTheAnalysis) {
     ASSERT_TRUE(done);
     EXPECT_TRUE(boxes.texts.isEmpty()) << app->log->toPlainText().toStdString();
     EXPECT_EQ(app->status_var.get(), u"Analysis complete: 4 video formats");
-    ASSERT_TRUE(app->video_info);
-    EXPECT_EQ(app->video_info->value("extractor_key", ""), "TavrinTestbench");
+    ASSERT_TRUE(app->analysis->video_info());
+    EXPECT_EQ(app->analysis->video_info()->value("extractor_key", ""), "TavrinTestbench");
 }
 
 TEST_F(AnalysisFlow, FailedThumbnailsSayCouldNotDisplayAndLeaveNoFolder) {
@@ -241,9 +254,10 @@ TEST_F(AnalysisFlow, FailedThumbnailsSayCouldNotDisplayAndLeaveNoFolder) {
     // time: the fetch has a total time limit.
     for (const char* id :
          {"thumbfail", "notimage", "playlistthumb", "passwdthumb", "endlessthumb", "bombthumb"}) {
-        const int before = app->analysis_serial;
+        const int before = app->analysis->analysis_serial();
         app->url_var.set(server.watch_url(QString::fromLatin1(id)));
-        ASSERT_TRUE(wait_until([&] { return app->analysis_serial > before; }, 5000)) << id;
+        ASSERT_TRUE(wait_until([&] { return app->analysis->analysis_serial() > before; }, 5000))
+            << id;
         ASSERT_TRUE(analysed()) << id;
         QElapsedTimer settling;
         settling.start();

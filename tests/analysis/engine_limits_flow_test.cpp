@@ -38,7 +38,10 @@ protected:
 
     bool analysed() {
         return wait_until(
-            [this] { return app->analyze_btn->isEnabled() && app->analysis_serial > 0; }, 60000);
+            [this] {
+                return app->analyze_btn->isEnabled() && app->analysis->analysis_serial() > 0;
+            },
+            60000);
     }
 
     BoxWatcher boxes;
@@ -59,10 +62,10 @@ TEST_F(EngineLimitsFlow, ATextCutInsideAnEmojiAndHugeNumbersAreShown) {
         << app->log->toPlainText().toStdString();
     EXPECT_EQ(app->title_var.get(), u"Title: Cut clip \uFFFD");
     EXPECT_EQ(app->duration_var.get(), u"Duration: -");
-    ASSERT_TRUE(app->video_info);
-    EXPECT_EQ(app->video_info->value("description", ""),
+    ASSERT_TRUE(app->analysis->video_info());
+    EXPECT_EQ(app->analysis->video_info()->value("description", ""),
               "A description cut inside an emoji \uFFFD");
-    EXPECT_EQ(app->video_info->value("filename", ""), "Cut clip \uFFFD.mkv");
+    EXPECT_EQ(app->analysis->video_info()->value("filename", ""), "Cut clip \uFFFD.mkv");
     // The size beyond 64 bits is unknown, and so are the sizes reckoned from the duration.
     EXPECT_EQ(size_text(app->format_tree, TESTBENCH_H264_144), u"Unknown");
     EXPECT_EQ(size_text(app->format_tree, TESTBENCH_H264_240), u"Unknown");
@@ -93,11 +96,11 @@ TEST_F(EngineLimitsFlow, ADocumentNestedTooDeepIsAnAnalysisError) {
     EXPECT_TRUE(app->log->toPlainText().contains(u"[Analysis error] " + reason))
         << app->log->toPlainText().toStdString();
     EXPECT_EQ(app->status_var.get(), u"Analysis failed");
-    EXPECT_FALSE(app->video_info);
+    EXPECT_FALSE(app->analysis->video_info());
 
-    const int failed = app->analysis_serial;
+    const int failed = app->analysis->analysis_serial();
     app->url_var.set(server.watch_url(u"plain"_s));
-    ASSERT_TRUE(wait_until([&] { return app->analysis_serial > failed; }, 5000));
+    ASSERT_TRUE(wait_until([&] { return app->analysis->analysis_serial() > failed; }, 5000));
     ASSERT_TRUE(analysed());
     EXPECT_EQ(app->status_var.get(), u"Analysis complete: 4 video formats");
 }

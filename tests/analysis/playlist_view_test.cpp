@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 
 #include "analysis/analysis_messages.h"
+#include "analysis/analysis_session.h"
 #include "analysis/playlist_model.h"
 #include "analysis/playlist_page.h"
 #include "support/app_fixture.h"
@@ -58,8 +59,7 @@ TEST(PlaylistView, AListTakesTheFormatListsPlaceEveryVideoTicked) {
     app->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
     const int tree_height = app->format_tree->height();
-    app->analysis_serial = 1;
-    answer(*app, {"playlist", list_of(12, 1)});
+    answer(*app, {"playlist", list_of(12, app->analysis->analysis_serial())});
     ASSERT_TRUE(app->_showing_playlist());
     EXPECT_EQ(app->title_var.get(), u"Title: A list 日本語");
     EXPECT_EQ(app->channel_var.get(), u"Uploader: Someone's channel");
@@ -115,12 +115,12 @@ TEST(PlaylistView, AListTakesTheFormatListsPlaceEveryVideoTicked) {
     format.height = 360;
     format.codec = u"H.264"_s;
     format.acodec = u"mp4a.40.2"_s;
-    app->_fill_playlist(list_of(3, 1).entries);
-    answer(
-        *app,
-        {"analysis",
-         AnalysisResult{
-             1, {}, nlohmann::ordered_json::parse(R"({"title": "v"})"), {format}, std::nullopt}});
+    app->_fill_playlist(list_of(3, 0).entries);
+    answer(*app, {"analysis", AnalysisResult{app->analysis->analysis_serial(),
+                                             {},
+                                             nlohmann::ordered_json::parse(R"({"title": "v"})"),
+                                             {format},
+                                             std::nullopt}});
     EXPECT_FALSE(app->_showing_playlist());
     EXPECT_EQ(app->format_tree->topLevelItemCount(), 1);
     EXPECT_EQ(app->duration_var.get(), u"Duration: 0:00");
@@ -130,13 +130,12 @@ TEST(PlaylistView, AListTakesTheFormatListsPlaceEveryVideoTicked) {
 TEST(PlaylistView, AnEmptyListAndAStaleOne) {
     ScratchAppDir dir;
     const auto app = make_app(dir, "en_US");
-    app->analysis_serial = 1;
-    answer(*app, {"playlist", list_of(0, 1)});
+    answer(*app, {"playlist", list_of(0, app->analysis->analysis_serial())});
     EXPECT_TRUE(app->_showing_playlist());
     EXPECT_EQ(app->status_var.get(), u"Analysis complete: 0 videos");
     EXPECT_FALSE(app->download_btn->isEnabled());
-    app->analysis_serial = 2;
-    answer(*app, {"playlist", list_of(3, 1)});
+    // The answer of an analysis before the latest.
+    answer(*app, {"playlist", list_of(3, app->analysis->analysis_serial() - 1)});
     EXPECT_EQ(app->playlist_page->model()->rowCount(), 0);
     EXPECT_EQ(app->duration_var.get(), u"Videos: 0");
 }
@@ -144,8 +143,7 @@ TEST(PlaylistView, AnEmptyListAndAStaleOne) {
 TEST(PlaylistView, JapaneseTexts) {
     ScratchAppDir dir;
     const auto app = make_app(dir, "ja_JP.UTF-8");
-    app->analysis_serial = 1;
-    answer(*app, {"playlist", list_of(2, 1)});
+    answer(*app, {"playlist", list_of(2, app->analysis->analysis_serial())});
     EXPECT_EQ(app->duration_var.get(), u"動画数: 2");
     EXPECT_EQ(app->status_var.get(), u"解析完了：2本の動画");
     EXPECT_EQ(app->fmtframe->title(), u"リスト内の動画（チェックした動画をダウンロード）");

@@ -92,20 +92,20 @@ TEST(EntryConveniences, MenuCutAndPasteOnTheUrlFieldArmTheAnalysisTimer) {
     app->url_var.observe([&writes](const QString&) { ++writes; });
     app->url_var.set(QStringLiteral("https://example.test/watch?v=1"));
     ASSERT_EQ(writes, 1);
-    ASSERT_TRUE(wait_until([&] { return !app->url_after_id; }, 2000));
+    ASSERT_TRUE(wait_until([&] { return !app->analysis->url_after_id(); }, 2000));
 
     trigger(open_context_menu(app->url_entry), QStringLiteral("Select All"));
     EXPECT_EQ(app->url_entry->selectedText(), app->url_var.get());
     EXPECT_EQ(app->url_entry->cursorPosition(), app->url_var.get().size());
     trigger(open_context_menu(app->url_entry), QStringLiteral("Copy"));
     EXPECT_EQ(writes, 1);
-    EXPECT_EQ(app->url_after_id, nullptr);
+    EXPECT_EQ(app->analysis->url_after_id(), nullptr);
 
     trigger(open_context_menu(app->url_entry), QStringLiteral("Cut"));
     EXPECT_EQ(app->url_var.get(), QString());
     EXPECT_EQ(writes, 2);
-    ASSERT_NE(app->url_after_id, nullptr);
-    EXPECT_TRUE(app->url_after_id->isActive());
+    ASSERT_NE(app->analysis->url_after_id(), nullptr);
+    EXPECT_TRUE(app->analysis->url_after_id()->isActive());
 
     QApplication::clipboard()->setText(QStringLiteral(" https://example.test/watch?v=2"));
     trigger(open_context_menu(app->url_entry), QStringLiteral("Paste"));
@@ -160,11 +160,11 @@ TEST(EntryConveniences, PastingTheSameUrlArmsTheTimerAgain) {
     // The time passes without the event loop, which alone fires the timer: however slow the
     // machine, the pause is still pending when the same address is pasted again.
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    ASSERT_NE(app->url_after_id, nullptr);
-    ASSERT_LT(app->url_after_id->remainingTime(), 400);
+    ASSERT_NE(app->analysis->url_after_id(), nullptr);
+    ASSERT_LT(app->analysis->url_after_id()->remainingTime(), 400);
     app->_paste();
-    ASSERT_NE(app->url_after_id, nullptr);
-    EXPECT_GT(app->url_after_id->remainingTime(), 600);
+    ASSERT_NE(app->analysis->url_after_id(), nullptr);
+    EXPECT_GT(app->analysis->url_after_id()->remainingTime(), 600);
 }
 
 TEST(EntryConveniences, OpenCreatesTheFolderWithItsParentsAndShowsIt) {

@@ -91,14 +91,14 @@ TEST(WidgetBinding, AccessibleTextReachesTheUrlAndTheDestination) {
     const auto app = make_app(dir);
     int url_writes = 0;
     app->url_var.observe([&url_writes](const QString&) { ++url_writes; });
-    ASSERT_EQ(app->url_after_id, nullptr);
+    ASSERT_EQ(app->analysis->url_after_id(), nullptr);
 
     const QString url = QStringLiteral("https://example.test/watch?v=1");
     editable(app->url_entry)->replaceText(0, 0, url);
     EXPECT_EQ(app->url_var.get(), url);
     EXPECT_EQ(url_writes, 1);
-    ASSERT_NE(app->url_after_id, nullptr);
-    EXPECT_TRUE(app->url_after_id->isActive());
+    ASSERT_NE(app->analysis->url_after_id(), nullptr);
+    EXPECT_TRUE(app->analysis->url_after_id()->isActive());
 
     const QString folder = dir.file(QStringLiteral("videos"));
     const int length = static_cast<int>(app->dest_entry->text().size());

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 
+#include "analysis/analysis_messages.h"
 #include "download/download_session.h"
 #include "support/app_fixture.h"
 #include "support/box_watcher.h"
@@ -21,11 +22,14 @@ FormatItem video_only_format() {
     return item;
 }
 
-// A window whose last analysis left a document and a one-row list behind.
+// A window whose last analysis left a document and a one-row list behind, answered as the
+// analysis worker answers.
 void analysed(App& app) {
-    app.video_info = nlohmann::ordered_json{{"title", "clip"}};
-    app.video_url = QStringLiteral("https://example.test/v");
-    app._fill_formats({video_only_format()});
+    app.analysis->handle({ANALYSIS_KIND, AnalysisResult{app.analysis->analysis_serial(),
+                                                        QStringLiteral("https://example.test/v"),
+                                                        nlohmann::ordered_json{{"title", "clip"}},
+                                                        {video_only_format()},
+                                                        std::nullopt}});
 }
 
 // Tools that pass the check and an engine whose every run fails.

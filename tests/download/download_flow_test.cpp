@@ -183,7 +183,7 @@ TEST_F(DownloadFlow, WithoutTheEmbedChoiceThereIsNoCoverAndOverwritingAsksFirst)
 TEST_F(DownloadFlow, OverwritingAsksAboutTheFileTheEngineWroteForAnyTitle) {
     app->thumb_var.set(false);
     analyse("marks");
-    const QString title = QString::fromStdString(app->video_info->value("title", ""));
+    const QString title = QString::fromStdString(app->analysis->video_info()->value("title", ""));
     for (const QChar refused : u"<>:\"/\\|?*"_s)
         ASSERT_TRUE(title.contains(refused)) << title.toStdString();
     ASSERT_TRUE(title.contains(u"12:30") && title.endsWith(u'?')) << title.toStdString();

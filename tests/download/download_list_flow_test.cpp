@@ -66,10 +66,13 @@ protected:
     // Analyses the video and presses Download, for its sound alone when `sound`: a slow
     // video's sound trickles in for forty seconds, its picture for as long again.
     void add(const char* id, bool sound = false) {
-        const int before = app->analysis_serial;
+        const int before = app->analysis->analysis_serial();
         app->url_var.set(server.watch_url(QString::fromLatin1(id)));
         ASSERT_TRUE(wait_until(
-            [&] { return app->analysis_serial > before && app->download_btn->isEnabled(); }, 60000))
+            [&] {
+                return app->analysis->analysis_serial() > before && app->download_btn->isEnabled();
+            },
+            60000))
             << app->log->toPlainText().toStdString();
         if (sound)
             app->format_tree->setCurrentItem(

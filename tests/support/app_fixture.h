@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTest>
 
+#include "analysis/analysis_session.h"
 #include "app/app.h"
 #include "support/scratch_app_dir.h"
 

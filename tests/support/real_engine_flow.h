@@ -39,8 +39,8 @@ protected:
         app->url_var.set(server.url(path));
         ASSERT_TRUE(wait_until(
             [&] {
-                return app->download_btn->isEnabled() && app->video_info &&
-                       app->video_info->value("webpage_url", "") == url;
+                return app->download_btn->isEnabled() && app->analysis->video_info() &&
+                       app->analysis->video_info()->value("webpage_url", "") == url;
             },
             60000))
             << log().toStdString();
