@@ -15,10 +15,9 @@ namespace {
 
 // A preview folder as the thumbnail worker leaves one.
 QString preview_folder(const QTemporaryDir& root, const QString& name) {
-    const QString folder = QDir(root.path()).filePath(name);
-    QDir().mkpath(folder);
+    QString folder = QDir(root.path()).filePath(name);
     QFile png(QDir(folder).filePath(u"thumb.png"_s));
-    png.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(QDir().mkpath(folder) && png.open(QIODevice::WriteOnly)) << name.toStdString();
     return folder;
 }
 
