@@ -29,6 +29,7 @@
 class AnalysisSession;
 struct AnalysisResult;
 class DownloadListView;
+class FormatList;
 class DownloadSession;
 class PlaylistPage;
 struct PlaylistResult;
@@ -42,7 +43,6 @@ class QTabWidget;
 class QTimer;
 class QPlainTextEdit;
 class QPushButton;
-class QTreeWidget;
 
 // The main window: composes the subsystems' widgets and the objects that hold their state (the
 // downloads among them), keeps the window's own values, and offers the window's entry points.
@@ -155,7 +155,7 @@ public:
     TextVar title_var;
     TextVar duration_var;
     TextVar channel_var;
-    QTreeWidget* format_tree = nullptr;
+    FormatList* format_tree = nullptr;
     // The format list's frame, the pages in it (the format list, or a list's videos with the
     // quality choice), and what the second page shows.
     QGroupBox* fmtframe = nullptr;

@@ -5,11 +5,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTreeWidget>
 
 #include "analysis/analysis_session.h"
 #include "analysis/duration_text.h"
 #include "analysis/format_catalogue.h"
+#include "analysis/format_list.h"
 #include "analysis/format_rows.h"
 #include "analysis/playlist_model.h"
 #include "analysis/playlist_page.h"
@@ -139,30 +139,15 @@ void App::_clear_formats() {
 
 void App::_fill_formats(const std::vector<FormatItem>& catalogue) {
     _clear_formats();
-    const QString unknown = _tr(QStringLiteral("unknown"));
-    const QString audio_only = _tr(QStringLiteral("audio_only"));
     analysis->set_formats(catalogue);
-    for (std::size_t index = 0; index < catalogue.size(); ++index) {
-        auto* row = new QTreeWidgetItem(format_tree,
-                                        format_row_texts(catalogue[index], unknown, audio_only));
-        row->setData(0, Qt::UserRole, row_identifier(index));
-        for (int column = 0; column < row->columnCount(); ++column)
-            row->setTextAlignment(column, Qt::AlignCenter);
-    }
-    const std::optional<std::size_t> preferred = preferred_row(catalogue);
-    if (!preferred)
-        return;
-    QTreeWidgetItem* row = format_tree->topLevelItem(static_cast<int>(*preferred));
-    format_tree->setCurrentItem(row);
-    format_tree->scrollToItem(row);
-    download_btn->setEnabled(true);
+    if (format_tree->show_rows(catalogue, _tr(QStringLiteral("unknown")),
+                               _tr(QStringLiteral("audio_only"))))
+        download_btn->setEnabled(true);
 }
 
 std::optional<FormatItem> App::_selected_format() const {
-    const QList<QTreeWidgetItem*> selected = format_tree->selectedItems();
-    if (selected.isEmpty())
-        return std::nullopt;
-    return analysis->format(selected.front()->data(0, Qt::UserRole).toString());
+    const std::optional<QString> id = format_tree->selected_id();
+    return id ? analysis->format(*id) : std::nullopt;
 }
 
 void App::_show_format_page(bool playlist) {

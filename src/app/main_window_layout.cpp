@@ -13,9 +13,9 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include "analysis/format_list.h"
 #include "analysis/playlist_page.h"
 #include "app/app.h"
-#include "app/format_list.h"
 #include "app/widget_binding.h"
 #include "base/app_info.h"
 #include "download/download_list_view.h"
@@ -167,12 +167,11 @@ void App::_build_ui() {
     auto* fmtbody = new QHBoxLayout(fmtframe);
     fmtbody->setContentsMargins(8, 8, 8, 8);
     format_pages = new QStackedWidget;
-    auto* format_list = new FormatList;
-    format_tree = format_list;
+    format_tree = new FormatList;
     format_tree->setHeaderLabels({_tr(QStringLiteral("resolution")), QStringLiteral("FPS"),
                                   _tr(QStringLiteral("codec")), _tr(QStringLiteral("container")),
                                   _tr(QStringLiteral("size")), QStringLiteral("ID")});
-    format_list->set_base_widths({110, 70, 110, 80, 120, 90});
+    format_tree->set_base_widths({110, 70, 110, 80, 120, 90});
     name_for_screen_readers(format_tree, nullptr, fmtframe->title());
     format_pages->addWidget(format_tree);
     playlist_page = new PlaylistPage(lang.load(), playlist_caption_, playlist_quality);

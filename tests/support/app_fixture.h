@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "analysis/analysis_session.h"
+#include "analysis/format_list.h"
 #include "app/app.h"
 #include "support/scratch_app_dir.h"
 
