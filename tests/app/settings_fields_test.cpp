@@ -1,28 +1,29 @@
 #include <gtest/gtest.h>
+#include <memory>
 #include <nlohmann/json.hpp>
 
-#include "persistence/settings_file.h"
+#include "app/settings_fields.h"
 #include "platform/secret_protection.h"
 #include "support/qt_printers.h"
 
 namespace {
 
-SettingsFields defaults() {
-    return {QStringLiteral("/home/u/Downloads"),
-            true,
-            QStringLiteral("Firefox"),
-            Language::ja,
-            QStringLiteral("normal"),
-            QStringLiteral("980x860"),
-            QStringLiteral("980x860"),
-            {},
-            {},
-            {}};
+// The fields before a file is read, with a destination and a window built in Japanese.
+std::unique_ptr<SettingsFields> defaults() {
+    auto fields = std::make_unique<SettingsFields>();
+    fields->dest_var.set(QStringLiteral("/home/u/Downloads"));
+    fields->thumb_var.set(true);
+    fields->cookie_var.set(QStringLiteral("Firefox"));
+    fields->lang.store(Language::ja);
+    fields->saved_window_state = QStringLiteral("normal");
+    fields->saved_window_geometry = QStringLiteral("980x860");
+    fields->last_normal_geometry = QStringLiteral("980x860");
+    return fields;
 }
 
-SettingsFields loaded(const char* document) {
-    SettingsFields fields = defaults();
-    apply_settings_document(QByteArray(document), fields);
+std::unique_ptr<SettingsFields> loaded(const QByteArray& document) {
+    std::unique_ptr<SettingsFields> fields = defaults();
+    apply_settings_document(document, *fields);
     return fields;
 }
 
@@ -32,16 +33,16 @@ TEST(SettingsFile, UnreadableDocumentsChangeNothing) {
     for (const char* document :
          {"", "not json", "[1, 2]", "\"text\"", "42", "null", "{\"destination\": \"/x\"",
           "\xEF\xBB\xBF\xEF\xBB\xBF{\"destination\": \"/x\"}", "{\"destination\": \"\xFF\xFE\"}"})
-        EXPECT_TRUE(loaded(document) == defaults()) << document;
+        EXPECT_TRUE(*loaded(document) == *defaults()) << document;
 }
 
 // Older Notepad saves UTF-8 with a byte-order mark: the file reads as it would without one.
 TEST(SettingsFile, ByteOrderMarkReadsAsWithoutIt) {
     const char* document = R"({"destination": "D:/動画", "language": "en", "embed_thumbnail": 0})";
-    SettingsFields fields = defaults();
-    apply_settings_document(QByteArray("\xEF\xBB\xBF") + document, fields);
-    EXPECT_TRUE(fields == loaded(document));
-    EXPECT_FALSE(fields == defaults());
+    const std::unique_ptr<SettingsFields> fields = defaults();
+    apply_settings_document(QByteArray("\xEF\xBB\xBF") + document, *fields);
+    EXPECT_TRUE(*fields == *loaded(document));
+    EXPECT_FALSE(*fields == *defaults());
 }
 
 TEST(SettingsFile, EachMemberByItsOwnRule) {
@@ -53,7 +54,7 @@ TEST(SettingsFile, EachMemberByItsOwnRule) {
     const Case cases[] = {
         {R"({"destination": "D:/動画"})",
          [](F& f) {
-             f.destination = QStringLiteral("D:/動画");
+             f.dest_var.set(QStringLiteral("D:/動画"));
          }},
         {R"({"destination": ""})",
          [](F&) {
@@ -63,38 +64,38 @@ TEST(SettingsFile, EachMemberByItsOwnRule) {
          }},
         {R"({"destination": "   "})",
          [](F& f) {
-             f.destination = QStringLiteral("   ");
+             f.dest_var.set(QStringLiteral("   "));
          }},
         {R"({"embed_thumbnail": false})",
          [](F& f) {
-             f.embed_thumbnail = false;
+             f.thumb_var.set(false);
          }},
         {R"({"embed_thumbnail": 0})",
          [](F& f) {
-             f.embed_thumbnail = false;
+             f.thumb_var.set(false);
          }},
         {R"({"embed_thumbnail": null})",
          [](F& f) {
-             f.embed_thumbnail = false;
+             f.thumb_var.set(false);
          }},
         {R"({"embed_thumbnail": ""})",
          [](F& f) {
-             f.embed_thumbnail = false;
+             f.thumb_var.set(false);
          }},
         {R"({"embed_thumbnail": "no"})",
          [](F&) {
          }},
         {R"({"cookie_browser": "Chrome"})",
          [](F& f) {
-             f.cookie_browser = QStringLiteral("Chrome");
+             f.cookie_var.set(QStringLiteral("Chrome"));
          }},
         {R"({"cookie_browser": "None"})",
          [](F& f) {
-             f.cookie_browser = QStringLiteral("None");
+             f.cookie_var.set(QStringLiteral("None"));
          }},
         {R"({"cookie_browser": "使用しない"})",
          [](F& f) {
-             f.cookie_browser = QStringLiteral("None");
+             f.cookie_var.set(QStringLiteral("None"));
          }},
         {R"({"cookie_browser": "firefox"})",
          [](F&) {
@@ -104,7 +105,7 @@ TEST(SettingsFile, EachMemberByItsOwnRule) {
          }},
         {R"({"language": "en"})",
          [](F& f) {
-             f.language = Language::en;
+             f.lang.store(Language::en);
          }},
         {R"({"language": "jp"})",
          [](F&) {
@@ -161,7 +162,7 @@ TEST(SettingsFile, EachMemberByItsOwnRule) {
          }},
         {R"({"parallel_downloads": 3})",
          [](F& f) {
-             f.parallel_downloads = 3;
+             f.downloads_at_once = 3;
          }},
         {R"({"parallel_downloads": 5})",
          [](F&) {
@@ -191,19 +192,19 @@ TEST(SettingsFile, EachMemberByItsOwnRule) {
          }},
         {R"({"proxy": "socks5://u@127.0.0.1:1080", "proxy_password": "p@ss"})",
          [](F& f) {
-             f.network.proxy = QStringLiteral("socks5://u@127.0.0.1:1080");
-             f.network.proxy_password = QStringLiteral("p@ss");
+             f.network_options.proxy = QStringLiteral("socks5://u@127.0.0.1:1080");
+             f.network_options.proxy_password = QStringLiteral("p@ss");
          }},
         // A password written in the address itself is taken out of it.
         {R"({"proxy": "http://u:in%20url@h:8080", "proxy_password": "other"})",
          [](F& f) {
-             f.network.proxy = QStringLiteral("http://u@h:8080");
-             f.network.proxy_password = QStringLiteral("in url");
+             f.network_options.proxy = QStringLiteral("http://u@h:8080");
+             f.network_options.proxy_password = QStringLiteral("in url");
          }},
         // No user, no password.
         {R"({"proxy": "http://h:8080", "proxy_password": "p"})",
          [](F& f) {
-             f.network.proxy = QStringLiteral("http://h:8080");
+             f.network_options.proxy = QStringLiteral("http://h:8080");
          }},
         {R"({"proxy": "ftp://h:21", "speed_limit": "fast", "parallel_connections": 9})",
          [](F&) {
@@ -213,8 +214,8 @@ TEST(SettingsFile, EachMemberByItsOwnRule) {
          }},
         {R"({"speed_limit": "1.5m/s", "parallel_connections": 8})",
          [](F& f) {
-             f.network.speed_limit = QStringLiteral("1.5M");
-             f.network.parallel_connections = 8;
+             f.network_options.speed_limit = QStringLiteral("1.5M");
+             f.network_options.parallel_connections = 8;
          }},
         {R"({"parallel_connections": 0})",
          [](F&) {
@@ -223,30 +224,30 @@ TEST(SettingsFile, EachMemberByItsOwnRule) {
         // Another system's encrypted form means nothing here.
         {R"({"proxy": "http://u@h:1", "proxy_password": "dpapi:AAAA"})",
          [](F& f) {
-             f.network.proxy = QStringLiteral("http://u@h:1");
+             f.network_options.proxy = QStringLiteral("http://u@h:1");
          }},
 #endif
         {R"({"unknown": 1, "language": "en", "cookie_browser": "Opera"})",
          [](F& f) {
-             f.language = Language::en;
+             f.lang.store(Language::en);
          }},
     };
     for (const Case& c : cases) {
-        SettingsFields expected = defaults();
-        c.change(expected);
-        EXPECT_TRUE(loaded(c.document) == expected) << c.document;
+        const std::unique_ptr<SettingsFields> expected = defaults();
+        c.change(*expected);
+        EXPECT_TRUE(*loaded(c.document) == *expected) << c.document;
     }
 }
 
 TEST(SettingsFile, WrittenFormIsExact) {
-    SettingsFields fields = defaults();
-    fields.destination = QStringLiteral("  C:\\Users\\太郎\\\"q\"\t ");
-    fields.cookie_browser = QStringLiteral("使用しない");
-    fields.embed_thumbnail = false;
-    fields.update_later_version = QStringLiteral("v0.7.0");
-    fields.playlist_quality = ListQuality::up_to_480p;
-    fields.parallel_downloads = 2;
-    fields.subtitle_language = QStringLiteral("ja");
+    const std::unique_ptr<SettingsFields> fields = defaults();
+    fields->dest_var.set(QStringLiteral("  C:\\Users\\太郎\\\"q\"\t "));
+    fields->cookie_var.set(QStringLiteral("使用しない"));
+    fields->thumb_var.set(false);
+    fields->update_later_version = QStringLiteral("v0.7.0");
+    fields->playlist_quality = ListQuality::up_to_480p;
+    fields->downloads_at_once = 2;
+    fields->subtitle_language = QStringLiteral("ja");
     QByteArray expected =
         QByteArrayLiteral("{\n"
                           "  \"destination\": \"C:\\\\Users\\\\太郎\\\\\\\"q\\\"\",\n"
@@ -270,35 +271,36 @@ TEST(SettingsFile, WrittenFormIsExact) {
 #ifdef _WIN32
     expected.replace("\n", "\r\n");
 #endif
-    EXPECT_EQ(settings_document(fields, QStringLiteral("zoomed"), QStringLiteral("1000x800+0+0")),
+    EXPECT_EQ(settings_document(*fields, QStringLiteral("zoomed"), QStringLiteral("1000x800+0+0")),
               expected);
 }
 
 TEST(SettingsFile, ControlCharactersAreEscaped) {
-    SettingsFields fields = defaults();
-    fields.destination = QStringLiteral("a\nb\x01");
-    const QByteArray text = settings_document(fields, QStringLiteral("normal"), {});
+    const std::unique_ptr<SettingsFields> fields = defaults();
+    fields->dest_var.set(QStringLiteral("a\nb\x01"));
+    const QByteArray text = settings_document(*fields, QStringLiteral("normal"), {});
     EXPECT_TRUE(text.contains("\"destination\": \"a\\nb\\u0001\"")) << text.constData();
 }
 
 TEST(SettingsFile, WhatIsWrittenReadsBackTheSame) {
-    SettingsFields written = defaults();
-    written.destination = QStringLiteral("/srv/動画");
-    written.cookie_browser = QStringLiteral("Edge");
-    written.language = Language::en;
-    written.skipped_update_version = QStringLiteral("v9");
-    written.playlist_quality = ListQuality::audio_m4a;
-    written.parallel_downloads = 4;
-    written.subtitle_language = QStringLiteral("zh-Hans");
-    written.subtitle_way = SubtitleWay::file;
-    written.network = {QStringLiteral("https://name@proxy.test:3128"), QStringLiteral("p:w@d"),
-                       QStringLiteral("2M"), 8};
-    SettingsFields read = defaults();
-    read.language = Language::ja;
+    const std::unique_ptr<SettingsFields> written = defaults();
+    written->dest_var.set(QStringLiteral("/srv/動画"));
+    written->cookie_var.set(QStringLiteral("Edge"));
+    written->lang.store(Language::en);
+    written->skipped_update_version = QStringLiteral("v9");
+    written->playlist_quality = ListQuality::audio_m4a;
+    written->downloads_at_once = 4;
+    written->subtitle_language = QStringLiteral("zh-Hans");
+    written->subtitle_way = SubtitleWay::file;
+    written->network_options = {QStringLiteral("https://name@proxy.test:3128"),
+                                QStringLiteral("p:w@d"), QStringLiteral("2M"), 8};
+    const std::unique_ptr<SettingsFields> read = defaults();
+    read->lang.store(Language::ja);
     apply_settings_document(
-        settings_document(written, QStringLiteral("normal"), QStringLiteral("900x800+5+6")), read);
-    written.saved_window_geometry = written.last_normal_geometry = QStringLiteral("900x800+5+6");
-    EXPECT_TRUE(read == written);
+        settings_document(*written, QStringLiteral("normal"), QStringLiteral("900x800+5+6")),
+        *read);
+    written->saved_window_geometry = written->last_normal_geometry = QStringLiteral("900x800+5+6");
+    EXPECT_TRUE(*read == *written);
 }
 
 // A file written before lists could be saved has no quality for them: it loads as it did,
@@ -308,26 +310,27 @@ TEST(SettingsFile, AFileWithoutTheListQualityLoadsAsBefore) {
         "cookie_browser": "None", "language": "en", "window_state": "normal",
         "window_geometry": "900x800+5+6", "skipped_update_version": "",
         "update_later_version": "", "update_later_date": ""})";
-    SettingsFields expected = defaults();
-    expected.destination = QStringLiteral("/srv");
-    expected.embed_thumbnail = false;
-    expected.cookie_browser = QStringLiteral("None");
-    expected.language = Language::en;
-    expected.saved_window_geometry = expected.last_normal_geometry = QStringLiteral("900x800+5+6");
-    EXPECT_TRUE(loaded(document) == expected);
-    EXPECT_EQ(loaded(document).playlist_quality, ListQuality::best);
-    EXPECT_EQ(loaded(document).parallel_downloads, 1);
-    EXPECT_EQ(loaded(document).subtitle_language, QString());
-    EXPECT_EQ(loaded(document).subtitle_way, SubtitleWay::embed);
-    EXPECT_TRUE(loaded(document).network == NetworkOptions{});
+    const std::unique_ptr<SettingsFields> expected = defaults();
+    expected->dest_var.set(QStringLiteral("/srv"));
+    expected->thumb_var.set(false);
+    expected->cookie_var.set(QStringLiteral("None"));
+    expected->lang.store(Language::en);
+    expected->saved_window_geometry = expected->last_normal_geometry =
+        QStringLiteral("900x800+5+6");
+    EXPECT_TRUE(*loaded(document) == *expected);
+    EXPECT_EQ(loaded(document)->playlist_quality, ListQuality::best);
+    EXPECT_EQ(loaded(document)->downloads_at_once, 1);
+    EXPECT_EQ(loaded(document)->subtitle_language, QString());
+    EXPECT_EQ(loaded(document)->subtitle_way, SubtitleWay::embed);
+    EXPECT_TRUE(loaded(document)->network_options == NetworkOptions{});
 }
 
 // The password is kept in the platform's protected form: on Windows never as itself.
 TEST(SettingsFile, TheProxyPasswordIsKeptInTheProtectedForm) {
-    SettingsFields fields = defaults();
-    fields.network.proxy = QStringLiteral("http://u@h:1");
-    fields.network.proxy_password = QStringLiteral("s3cret-word");
-    const QByteArray text = settings_document(fields, QStringLiteral("normal"), {});
+    const std::unique_ptr<SettingsFields> fields = defaults();
+    fields->network_options.proxy = QStringLiteral("http://u@h:1");
+    fields->network_options.proxy_password = QStringLiteral("s3cret-word");
+    const QByteArray text = settings_document(*fields, QStringLiteral("normal"), {});
     const auto document = nlohmann::ordered_json::parse(text.toStdString());
     const QString kept = QString::fromStdString(document["proxy_password"].get<std::string>());
 #ifdef _WIN32
