@@ -303,6 +303,39 @@ TEST(SettingsFile, WhatIsWrittenReadsBackTheSame) {
     EXPECT_TRUE(*read == *written);
 }
 
+// Each field away from its default, each text its own: every member then writes a value that
+// no other member's reader, nor the default, could stand for.
+TEST(SettingsFile, EveryMemberReadsBackWhatItWrote) {
+    const std::unique_ptr<SettingsFields> written = defaults();
+    written->dest_var.set(QStringLiteral("/srv/動画"));
+    written->thumb_var.set(false);
+    written->cookie_var.set(QStringLiteral("Chrome"));
+    written->lang.store(Language::en);
+    written->skipped_update_version = QStringLiteral("v9");
+    written->update_later_version = QStringLiteral("v8");
+    written->update_later_date = QStringLiteral("2026-12-14");
+    written->playlist_quality = ListQuality::up_to_720p;
+    written->downloads_at_once = 3;
+    written->subtitle_language = QStringLiteral("pt-BR");
+    written->subtitle_way = SubtitleWay::file;
+    written->network_options = {QStringLiteral("socks5://name@proxy.test:1080"),
+                                QStringLiteral("word"), QStringLiteral("500K"), 2};
+    const QByteArray text =
+        settings_document(*written, QStringLiteral("zoomed"), QStringLiteral("900x800+5-6"));
+    written->saved_window_state = QStringLiteral("zoomed");
+    written->saved_window_geometry = written->last_normal_geometry = QStringLiteral("900x800+5-6");
+    EXPECT_TRUE(*loaded(text) == *written);
+
+    // A member left out leaves its field as the defaults have it: each one is read.
+    const auto document = nlohmann::ordered_json::parse(text.toStdString());
+    for (const auto& member : document.items()) {
+        nlohmann::ordered_json without = document;
+        without.erase(member.key());
+        EXPECT_FALSE(*loaded(QByteArray::fromStdString(without.dump())) == *written)
+            << member.key();
+    }
+}
+
 // A file written before lists could be saved has no quality for them: it loads as it did,
 // and the choice stays the best quality.
 TEST(SettingsFile, AFileWithoutTheListQualityLoadsAsBefore) {
