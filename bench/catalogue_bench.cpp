@@ -101,9 +101,9 @@ void compare_with_engine() {
                            (python_path.isEmpty() ? QString() : u':' + python_path));
     environment.insert(QStringLiteral("PYTHONDONTWRITEBYTECODE"), QStringLiteral("1"));
     environment.insert(QStringLiteral("TAVRIN_BENCH_DOCUMENT"), input);
-    const QStringList command = analysis_command(
-        common_ytdlp_args(AppPaths(app_dir.path()), QStringLiteral("None"), Language::en),
-        QStringLiteral("http://127.0.0.1/bench-document/long-video"));
+    const QStringList command =
+        analysis_command(common_ytdlp_args(AppPaths(app_dir.path()), {}),
+                         QStringLiteral("http://127.0.0.1/bench-document/long-video"));
 
     std::vector<double> engine_ms, engine_cpu_ms, app_ms, app_cpu_ms;
     QByteArray answer;

@@ -36,6 +36,7 @@
 #include "download/download_list_store.h"
 #include "download/download_list_view.h"
 #include "download/download_session.h"
+#include "download/downloads_at_once.h"
 #include "download/new_downloads.h"
 #include "persistence/background_file_writer.h"
 #include "support/box_watcher.h"
@@ -310,7 +311,7 @@ int run_one_list(TimedApplication& application, int rows) {
     const std::unique_ptr<App> app = dir.make_app();
     app->show();
     app->log_tabs->setCurrentWidget(app->downloads_view);
-    app->downloads->set_limit(DownloadScheduler::MAX_LIMIT);
+    app->downloads->set_limit(MAX_DOWNLOADS_AT_ONCE);
     // The list's address as pasted, its analysis handed over below in the engine's stead.
     app->url_var.set(QStringLiteral("https://www.example.com/playlist?list=long"));
     delete app->url_after_id;

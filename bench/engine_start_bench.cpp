@@ -87,8 +87,7 @@ public:
 
     QStringList version_command() const { return {paths_.YT_DLP, QStringLiteral("--version")}; }
     QStringList analysis_command(const QString& url) const {
-        return ::analysis_command(common_ytdlp_args(paths_, QStringLiteral("None"), Language::en),
-                                  url);
+        return ::analysis_command(common_ytdlp_args(paths_, {}), url);
     }
 
 private:

@@ -66,7 +66,7 @@ std::vector<double> repeat(const char* name, const std::function<double()>& side
 class Commands final {
 public:
     Commands(const AppPaths& paths, const QString& destinations)
-        : common_(common_ytdlp_args(paths, QStringLiteral("None"), Language::en))
+        : common_(common_ytdlp_args(paths, {}))
         , destinations_(destinations) {}
 
     QStringList app_way(const QString& url, const QString& selector) {

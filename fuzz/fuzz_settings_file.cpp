@@ -2,9 +2,9 @@
 
 #include <QRect>
 
+#include "app/settings_fields.h"
 #include "fuzz_check.h"
 #include "persistence/json_document.h"
-#include "persistence/settings_file.h"
 #include "persistence/window_geometry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -30,8 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_check(reparsed && reparsed->is_object(), "the written document is a JSON object");
     SettingsFields read_back;
     apply_settings_document(written, read_back);
-    SettingsFields expected = fields;
-    expected.destination = fields.destination.trimmed();
+    SettingsFields expected;
+    apply_settings_document(bytes, expected);
+    expected.dest_var.set(fields.dest_var.get().trimmed());
     fuzz_check(read_back == expected, "written settings read back unchanged");
 
     const QString geometry = safe_geometry(fields.saved_window_geometry, QRect(0, 0, 1920, 1080));

@@ -35,14 +35,14 @@ constexpr TextPair LANGUAGE_SAVED{"言語設定を保存しました。再起動
 
 App::App(const AppSetup& setup, QWidget* parent)
     : QMainWindow(parent)
+    , SettingsFields{.dest_var = TextVar(default_destination()),
+                     .lang = SharedLanguage(language_for_locale(setup.locale_name))}
     , paths(setup.app_dir, setup.user_folders)
     , engine_copy(std::make_shared<EngineCopy>(paths.YT_DLP, paths.ENGINE_COPIES_DIR))
     , javascript_runtime(std::make_shared<JavaScriptRuntime>(paths.TOOLS_DIR))
     , release_api_base(setup.release_api_base)
     , release_tls(setup.release_tls)
-    , q(std::make_shared<WorkerQueue>())
-    , dest_var(default_destination())
-    , lang(language_for_locale(setup.locale_name)) {
+    , q(std::make_shared<WorkerQueue>()) {
     // Each start adds what the package's tools/ has and the user's lacks.
     if (paths.installed)
         fill_user_tools(paths.PACKAGED_TOOLS_DIR, paths.TOOLS_DIR);

@@ -11,19 +11,17 @@
 #include <QStringList>
 
 #include "analysis/format_item.h"
-#include "analysis/list_quality.h"
 #include "analysis/playlist_listing.h"
 #include "analysis/subtitle_offers.h"
 #include "app/app_setup.h"
 #include "app/bound_value.h"
+#include "app/settings_fields.h"
 #include "base/paths.h"
 #include "base/worker_queue.h"
 #include "download/subtitle_choice.h"
 #include "engine/engine_copy.h"
 #include "engine/javascript_runtime.h"
 #include "i18n/language.h"
-#include "i18n/shared_language.h"
-#include "options/network_options.h"
 #include "persistence/app_config.h"
 
 class AnalysisSession;
@@ -45,9 +43,9 @@ class QPlainTextEdit;
 class QPushButton;
 
 // The main window: composes the subsystems' widgets and the objects that hold their state (the
-// downloads among them), keeps the window's own values, and offers the window's entry points.
-// One per process.
-class App final : public QMainWindow {
+// downloads among them), keeps the window's own values (those settings.json keeps among them),
+// and offers the window's entry points. One per process.
+class App final : public QMainWindow, public SettingsFields {
     Q_OBJECT
 
 public:
@@ -124,29 +122,15 @@ public:
 
     WorkerQueueHandle q;
     TextVar url_var;
-    TextVar dest_var;
-    FlagVar thumb_var{true};
-    TextVar cookie_var{QStringLiteral("Firefox")};
-    SharedLanguage lang{Language::en};
     TextVar status_var;
     NumberVar progress_var{0.0};
     std::optional<QPixmap> preview_photo;
-    QString saved_window_state = QStringLiteral("normal");
-    QString saved_window_geometry = QStringLiteral("980x860");
-    QString last_normal_geometry = QStringLiteral("980x860");
-    QString skipped_update_version;
-    QString update_later_version;
-    QString update_later_date;
-    // The quality every video of a list is saved in.
-    ListQuality playlist_quality = ListQuality::best;
     AppConfig app_cfg;
     // The analysis: its pause, its serial, the last document, the format list's rows and the
     // preview folder.
     AnalysisSession* analysis = nullptr;
     // The download list, its runs and its file.
     DownloadSession* downloads = nullptr;
-    // The proxy, speed limit and connections for pieces that every engine run and fetch uses.
-    NetworkOptions network_options;
 
     // Widgets and values that the layout adds.
     QLineEdit* url_entry = nullptr;
@@ -171,10 +155,7 @@ public:
     QTabWidget* log_tabs = nullptr;
     DownloadListView* downloads_view = nullptr;
 
-    // Subtitles: the preferred language (empty for none) and way, as settings.json keeps them,
-    // and their drop-downs.
-    QString subtitle_language;
-    SubtitleWay subtitle_way = SubtitleWay::embed;
+    // The drop-downs of the subtitle preference.
     QComboBox* subtitle_combo = nullptr;
     QComboBox* subtitle_way_combo = nullptr;
     // The analysed video's languages, the preferred one chosen when it is among them.

@@ -24,8 +24,7 @@ QStringList App::_cookie_args() const {
 
 // The network options come last, after the arguments every run begins with.
 QStringList App::_common_ytdlp_args() const {
-    return common_ytdlp_args(paths, cookie_var.get(), lang.load(),
-                             javascript_runtime->engine_args())
+    return common_ytdlp_args(paths, _cookie_args(), javascript_runtime->engine_args())
            << network_arguments(network_options);
 }
 

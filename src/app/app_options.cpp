@@ -7,13 +7,13 @@
 // Window-modal and returning at once, as the update dialog: the drain goes on behind it. The
 // runs under way keep the options they started with.
 void App::_show_options() {
-    auto* dialog =
-        new OptionsWindow(this, lang.load(), network_options, downloads->scheduler().limit());
+    auto* dialog = new OptionsWindow(this, lang.load(), network_options, downloads_at_once);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     connect(dialog, &QDialog::accepted, this, [this, dialog] {
         network_options = dialog->chosen();
-        downloads->set_limit(dialog->downloads_at_once());
+        downloads_at_once = dialog->downloads_at_once();
+        downloads->set_limit(downloads_at_once);
         _save_settings();
     });
     dialog->open();

@@ -30,6 +30,9 @@ public:
 
     void observe(Observer observer) { observers_.push_back(std::move(observer)); }
 
+    // Alike when they hold the same value, whatever observes them.
+    bool operator==(const BoundValue& other) const { return value_ == other.value_; }
+
 private:
     T value_;
     std::vector<Observer> observers_;

@@ -19,6 +19,7 @@
 #include "app/widget_binding.h"
 #include "base/app_info.h"
 #include "download/download_list_view.h"
+#include "engine/tool_set.h"
 
 namespace {
 
@@ -109,8 +110,8 @@ void App::_build_ui() {
     auto* authrow = row_layout();
     auto* cookie_label = left_label(_tr(QStringLiteral("cookie")));
     auto* cookie_combo = new QComboBox;
-    cookie_combo->addItems({QStringLiteral("Firefox"), QStringLiteral("Chrome"),
-                            QStringLiteral("Edge"), _tr(QStringLiteral("none"))});
+    for (const CookieOption& option : COOKIE_OPTIONS)
+        cookie_combo->addItem(option.browser ? option.choice : _tr(QStringLiteral("none")));
     cookie_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cookie_combo->setMinimumContentsLength(14);
     bind(cookie_var, cookie_combo);

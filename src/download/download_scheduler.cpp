@@ -13,7 +13,7 @@ DownloadScheduler::DownloadScheduler(DownloadListModel& model, RunStarter starte
     , starter_(std::move(starter)) {}
 
 void DownloadScheduler::set_limit(int limit) {
-    limit_ = std::clamp(limit, MIN_LIMIT, MAX_LIMIT);
+    limit_ = std::clamp(limit, MIN_DOWNLOADS_AT_ONCE, MAX_DOWNLOADS_AT_ONCE);
     start_waiting();
 }
 

@@ -10,6 +10,7 @@
 
 #include "download/download_list_model.h"
 #include "download/download_run.h"
+#include "download/downloads_at_once.h"
 
 // What the scheduler holds of one running row, shared with the worker that runs it: the
 // engine's handle while it lasts, and the flag that ends it.
@@ -33,13 +34,11 @@ class DownloadScheduler final : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr int MIN_LIMIT = 1;
-    static constexpr int MAX_LIMIT = 4;
-
     DownloadScheduler(DownloadListModel& model, RunStarter starter, QObject* parent = nullptr);
 
     int limit() const { return limit_; }
-    // Kept within MIN_LIMIT and MAX_LIMIT; a higher limit starts waiting rows at once.
+    // Kept within MIN_DOWNLOADS_AT_ONCE and MAX_DOWNLOADS_AT_ONCE; a higher limit starts waiting
+    // rows at once.
     void set_limit(int limit);
 
     // Starts waiting rows while there are places.
@@ -84,7 +83,7 @@ private:
 
     DownloadListModel& model_;
     RunStarter starter_;
-    int limit_ = MIN_LIMIT;
+    int limit_ = MIN_DOWNLOADS_AT_ONCE;
     bool held_ = false;
     struct Run {
         std::shared_ptr<RunControl> control;

@@ -1,5 +1,7 @@
 #include "download/subtitle_choice.h"
 
+#include "analysis/subtitle_offers.h"
+
 QString source_word(SubtitleSource source) {
     switch (source) {
     case SubtitleSource::creator:
@@ -29,4 +31,8 @@ std::optional<SubtitleWay> way_from_word(const QString& word) {
         if (word == way_word(way))
             return way;
     return std::nullopt;
+}
+
+bool is_subtitle_preference(const QString& code) {
+    return code.isEmpty() || is_plain_language_code(code);
 }

@@ -17,6 +17,11 @@ std::optional<SubtitleSource> source_from_word(const QString& word);
 QString way_word(SubtitleWay way);
 std::optional<SubtitleWay> way_from_word(const QString& word);
 
+// Whether settings.json may keep `code` as the preferred subtitle language: empty for none, or
+// a plain language code. One the engine could take for more than one language, or for an
+// option, is no preference.
+bool is_subtitle_preference(const QString& code);
+
 // The subtitles one download saves; none when `language` is empty.
 struct SubtitleChoice {
     QString language;

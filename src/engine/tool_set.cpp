@@ -4,19 +4,34 @@
 
 #include "i18n/catalogue.h"
 
+namespace {
+
+// The no-cookie entry of a window built in Japanese, which the choice then holds.
+QString japanese_no_cookies() {
+    return translate(Language::ja, QStringLiteral("none"));
+}
+
+} // namespace
+
 std::optional<QString> COOKIE_BROWSER(const QString& choice) {
-    if (choice == u"Firefox")
-        return QStringLiteral("firefox");
-    if (choice == u"Chrome")
-        return QStringLiteral("chrome");
-    if (choice == u"Edge")
-        return QStringLiteral("edge");
+    for (const CookieOption& option : COOKIE_OPTIONS)
+        if (option.choice == choice)
+            return option.browser;
+    return std::nullopt;
+}
+
+std::optional<QString> stored_cookie_choice(const QString& stored) {
+    if (stored == japanese_no_cookies())
+        return QStringLiteral("None");
+    for (const CookieOption& option : COOKIE_OPTIONS)
+        if (option.choice == stored)
+            return option.choice;
     return std::nullopt;
 }
 
 QStringList cookie_args(const QString& choice, Language language) {
     // A value saved or picked under one language still means "no cookies" under the other.
-    if (choice == u"使用しない" || choice == u"None" ||
+    if (choice == japanese_no_cookies() || choice == u"None" ||
         choice == translate(language, QStringLiteral("none")))
         return {};
     if (const std::optional<QString> browser = COOKIE_BROWSER(choice))
@@ -28,15 +43,15 @@ QStringList engine_program(const QString& engine) {
     return {engine, QStringLiteral("--ignore-config")};
 }
 
-QStringList common_ytdlp_args(const AppPaths& paths, const QString& cookie_choice,
-                              Language language, const QStringList& runtime_args) {
+QStringList common_ytdlp_args(const AppPaths& paths, const QStringList& cookie_arguments,
+                              const QStringList& runtime_args) {
     QStringList arguments = engine_program(paths.YT_DLP);
     arguments << QStringLiteral("--no-playlist") << QStringLiteral("--ffmpeg-location")
               << paths.TOOLS_DIR << QStringLiteral("--encoding") << QStringLiteral("utf-8");
     if (QFileInfo::exists(paths.EXTERNAL_PLUGINS))
         arguments << QStringLiteral("--plugin-dirs") << paths.EXTERNAL_PLUGINS;
     arguments << runtime_args;
-    arguments << cookie_args(cookie_choice, language);
+    arguments << cookie_arguments;
     return arguments;
 }
 

@@ -15,6 +15,9 @@ public:
     Language load() const { return value_->load(); }
     void store(Language language) { value_->store(language); }
 
+    // Alike when they hold the same language now, shared or not.
+    bool operator==(const SharedLanguage& other) const { return load() == other.load(); }
+
 private:
     std::shared_ptr<std::atomic<Language>> value_;
 };

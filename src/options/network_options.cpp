@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include "i18n/text_pair.h"
+#include "platform/secret_protection.h"
 
 namespace {
 
@@ -72,6 +73,26 @@ QString proxy_url(const ProxyAddress& address, bool with_password) {
 QString proxy_host_port(const NetworkOptions& options) {
     const std::optional<ProxyAddress> address = parse_proxy_address(options.proxy);
     return address ? address->host + u':' + QString::number(address->port) : QString();
+}
+
+void take_stored_proxy(const QString& proxy, const std::optional<QString>& kept_password,
+                       NetworkOptions& options) {
+    if (proxy.trimmed().isEmpty()) {
+        options.proxy.clear();
+        options.proxy_password.clear();
+        return;
+    }
+    const std::optional<ProxyAddress> address = parse_proxy_address(proxy);
+    if (!address)
+        return;
+    options.proxy = proxy_url(*address, false);
+    options.proxy_password = address->password;
+    if (!address->user.isEmpty() && options.proxy_password.isEmpty() && kept_password)
+        options.proxy_password = unprotect_secret(*kept_password).value_or(QString());
+}
+
+QString kept_proxy_password(const NetworkOptions& options) {
+    return protect_secret(options.proxy_password);
 }
 
 std::optional<QString> read_speed_limit(const QString& text) {

@@ -49,6 +49,18 @@ QString proxy_url(const ProxyAddress& address, bool with_password);
 // "host:port" of the proxy, which explanations name; empty for no proxy.
 QString proxy_host_port(const NetworkOptions& options);
 
+// The proxy as settings.json keeps it, as the Options window would have let it through: the
+// address without a password, and apart from it `kept_password`, the password in the platform's
+// protected form (see protect_secret). An empty or blank address is no proxy and no password;
+// a password written in the address itself is taken out of it and wins over the kept one, which
+// counts only for an address with a user; an address the window would refuse leaves `options`
+// as they were.
+void take_stored_proxy(const QString& proxy, const std::optional<QString>& kept_password,
+                       NetworkOptions& options);
+
+// The password as settings.json keeps it, in the platform's protected form.
+QString kept_proxy_password(const NetworkOptions& options);
+
 // A speed limit as typed: empty or "off" (either language) for none, else a positive number
 // followed by K or M, "/s" allowed after it. Answers the stored form ("" or "1.5M"), or
 // nothing for a text of another form.

@@ -9,7 +9,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "download/download_scheduler.h"
+#include "download/downloads_at_once.h"
 #include "i18n/catalogue.h"
 
 namespace {
@@ -79,8 +79,7 @@ OptionsWindow::OptionsWindow(QWidget* owner, Language language, const NetworkOpt
 
     auto* list = new QGroupBox(text("downloads"));
     auto* list_form = new QFormLayout(list);
-    at_once_box =
-        spin_box(DownloadScheduler::MIN_LIMIT, DownloadScheduler::MAX_LIMIT, downloads_at_once);
+    at_once_box = spin_box(MIN_DOWNLOADS_AT_ONCE, MAX_DOWNLOADS_AT_ONCE, downloads_at_once);
     add_field(list_form, text("at_once"), at_once_box);
     column->addWidget(list);
 

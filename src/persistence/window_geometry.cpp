@@ -35,6 +35,10 @@ std::optional<Geometry> parse_geometry(const QString& text) {
                     signed_number(match.capturedView(5), match.capturedView(6))};
 }
 
+bool is_window_state(const QString& word) {
+    return word == u"normal" || word == u"zoomed";
+}
+
 QString geometry_text(const Geometry& geometry) {
     const auto position = [](qint64 value) -> QString {
         return (value < 0 ? QStringLiteral("-") : QStringLiteral("+")) +

@@ -23,6 +23,9 @@ std::optional<Geometry> parse_geometry(const QString& text);
 
 QString geometry_text(const Geometry& geometry);
 
+// Whether `word` is a window state settings.json keeps: exactly "normal" or "zoomed".
+bool is_window_state(const QString& word);
+
 // A geometry that keeps the window reachable on `virtual_screen`: at least the
 // minimum size, at most the screen's, 120 pixels of width and the top 60 pixels
 // inside. A missing or malformed text gives the fallback "980x860".

@@ -95,8 +95,7 @@ TEST(EngineInTools, IsHandedTheJavaScriptRuntimeInToolsWhenItTakesOne) {
         JavaScriptRuntime probe(paths.TOOLS_DIR);
         const QString log =
             probe.learn({{paths.YT_DLP, u"--version"_s}}, Language::en).value_or(QString()) + u'\n';
-        const QStringList common =
-            common_ytdlp_args(paths, u"None"_s, Language::en, probe.engine_args());
+        const QStringList common = common_ytdlp_args(paths, {}, probe.engine_args());
         const bool handed = common.contains(u"--js-runtimes"_s);
         const QString start_line = !takes     ? u"[JavaScript] none (this yt-dlp, "_s
                                    : in_tools ? u"[JavaScript] "_s + deno_name + u'\n'

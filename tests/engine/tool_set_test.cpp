@@ -35,28 +35,29 @@ TEST(ToolSet, CommonArgumentsFollowThePluginFolderAndTheCookieChoice) {
     const AppPaths paths(dir.path());
     const QStringList base{paths.YT_DLP,    "--ignore-config", "--no-playlist", "--ffmpeg-location",
                            paths.TOOLS_DIR, "--encoding",      "utf-8"};
-    EXPECT_EQ(common_ytdlp_args(paths, "None", Language::en), base);
+    EXPECT_EQ(common_ytdlp_args(paths, cookie_args("None", Language::en)), base);
     const QStringList firefox{"--cookies-from-browser", "firefox"};
-    EXPECT_EQ(common_ytdlp_args(paths, "Firefox", Language::en), base + firefox);
+    EXPECT_EQ(common_ytdlp_args(paths, cookie_args("Firefox", Language::en)), base + firefox);
 
     ASSERT_TRUE(QDir().mkpath(paths.EXTERNAL_PLUGINS));
     const QStringList plugins{"--plugin-dirs", paths.EXTERNAL_PLUGINS};
     const QStringList chrome{"--cookies-from-browser", "chrome"};
-    EXPECT_EQ(common_ytdlp_args(paths, "使用しない", Language::en), base + plugins);
-    EXPECT_EQ(common_ytdlp_args(paths, "Chrome", Language::ja), base + plugins + chrome);
+    EXPECT_EQ(common_ytdlp_args(paths, cookie_args("使用しない", Language::en)), base + plugins);
+    EXPECT_EQ(common_ytdlp_args(paths, cookie_args("Chrome", Language::ja)),
+              base + plugins + chrome);
 
     // Looked for anew at every call; an entry that is no folder is still handed over.
     ASSERT_TRUE(QDir(paths.EXTERNAL_PLUGINS).removeRecursively());
-    EXPECT_EQ(common_ytdlp_args(paths, "None", Language::en), base);
+    EXPECT_EQ(common_ytdlp_args(paths, cookie_args("None", Language::en)), base);
     QFile plugin_file(paths.EXTERNAL_PLUGINS);
     ASSERT_TRUE(plugin_file.open(QIODevice::WriteOnly));
     plugin_file.close();
-    EXPECT_EQ(common_ytdlp_args(paths, "None", Language::en).size(), 9);
+    EXPECT_EQ(common_ytdlp_args(paths, cookie_args("None", Language::en)).size(), 9);
 
     // The JavaScript runtime's options follow the plug-in folder, before the cookies.
     const QStringList runtime{"--js-runtimes", "deno:" + paths.TOOLS_DIR + "/deno"};
     const QStringList edge{"--cookies-from-browser", "edge"};
-    EXPECT_EQ(common_ytdlp_args(paths, "Edge", Language::en, runtime),
+    EXPECT_EQ(common_ytdlp_args(paths, cookie_args("Edge", Language::en), runtime),
               base + plugins + runtime + edge);
 }
 

@@ -1,6 +1,7 @@
 // Every reader of outside JSON at the edges of what it takes: nesting around the depth limit,
 // lone UTF-16 surrogates, numbers too large for their fields and a leading byte-order mark.
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -11,10 +12,10 @@
 #include "analysis/duration_text.h"
 #include "analysis/format_catalogue.h"
 #include "analysis/playlist_listing.h"
+#include "app/settings_fields.h"
 #include "download/download_list_file.h"
 #include "persistence/app_config.h"
 #include "persistence/json_document.h"
-#include "persistence/settings_file.h"
 #include "support/files.h"
 #include "support/qt_printers.h"
 #include "updates/release_check.h"
@@ -38,9 +39,9 @@ QByteArray nested(int depth) {
     return text;
 }
 
-SettingsFields default_settings() {
-    SettingsFields fields;
-    fields.destination = u"/home/u/Downloads"_s;
+std::unique_ptr<SettingsFields> default_settings() {
+    auto fields = std::make_unique<SettingsFields>();
+    fields->dest_var.set(u"/home/u/Downloads"_s);
     return fields;
 }
 
@@ -74,11 +75,11 @@ const Reader READERS[] = {
          return "{\"destination\": " + text + ", \"extra\": " + value + "}";
      },
      [](const QByteArray& document) -> std::optional<QString> {
-         SettingsFields fields = default_settings();
-         apply_settings_document(document, fields);
-         if (fields == default_settings())
+         const std::unique_ptr<SettingsFields> fields = default_settings();
+         apply_settings_document(document, *fields);
+         if (*fields == *default_settings())
              return std::nullopt;
-         return fields.destination;
+         return fields->dest_var.get();
      },
      true},
     {"app_config.json", 1,
@@ -260,14 +261,14 @@ TEST(JsonReaders, NumbersTooLargeForTheirFieldsAreUnknown) {
         EXPECT_EQ(entries.front().title, u"t"_s);
         EXPECT_EQ(entries.front().duration, u"-"_s);
 
-        SettingsFields fields = default_settings();
+        const std::unique_ptr<SettingsFields> fields = default_settings();
         apply_settings_document(
             with_number(
                 R"({"destination": "/x", "parallel_downloads": NUMBER, "parallel_connections": NUMBER})",
                 huge),
-            fields);
-        EXPECT_EQ(fields.destination, u"/x"_s);
-        EXPECT_EQ(fields.parallel_downloads, default_settings().parallel_downloads);
-        EXPECT_TRUE(fields.network == default_settings().network);
+            *fields);
+        EXPECT_EQ(fields->dest_var.get(), u"/x"_s);
+        EXPECT_EQ(fields->downloads_at_once, default_settings()->downloads_at_once);
+        EXPECT_TRUE(fields->network_options == default_settings()->network_options);
     }
 }

@@ -1,340 +1,74 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
+#include "persistence/json_document.h"
 #include "persistence/settings_file.h"
-#include "platform/secret_protection.h"
-#include "support/qt_printers.h"
 
 namespace {
 
-SettingsFields defaults() {
-    return {QStringLiteral("/home/u/Downloads"),
-            true,
-            QStringLiteral("Firefox"),
-            Language::ja,
-            QStringLiteral("normal"),
-            QStringLiteral("980x860"),
-            QStringLiteral("980x860"),
-            {},
-            {},
-            {}};
-}
+using Json = nlohmann::ordered_json;
 
-SettingsFields loaded(const char* document) {
-    SettingsFields fields = defaults();
-    apply_settings_document(QByteArray(document), fields);
-    return fields;
+// What each reader was handed, in the order the readers ran.
+struct Seen {
+    std::vector<std::string> reads;
+};
+
+// Two members, neither in the order of their names, the second read with the first.
+const SettingsMember<Seen, int> MEMBERS[] = {
+    {"zeta",
+     [](Seen& seen, const Json* value, const Json& object) {
+         seen.reads.push_back("zeta=" + (value ? value->dump() : std::string("none")) +
+                              " alpha=" + object.value("alpha", Json()).dump());
+     },
+     [](const int& number) -> Json {
+         return number;
+     }},
+    {"alpha", nullptr,
+     [](const int& number) -> Json {
+         return std::to_string(number);
+     }},
+};
+
+std::vector<std::string> reads_of(const QByteArray& bytes) {
+    Seen seen;
+    apply_settings_members(MEMBERS, bytes, seen);
+    return seen.reads;
 }
 
 } // namespace
 
-TEST(SettingsFile, UnreadableDocumentsChangeNothing) {
-    for (const char* document :
-         {"", "not json", "[1, 2]", "\"text\"", "42", "null", "{\"destination\": \"/x\"",
-          "\xEF\xBB\xBF\xEF\xBB\xBF{\"destination\": \"/x\"}", "{\"destination\": \"\xFF\xFE\"}"})
-        EXPECT_TRUE(loaded(document) == defaults()) << document;
+TEST(SettingsMembers, EachReaderGetsItsValueOrNoneAndTheWholeObject) {
+    EXPECT_EQ(reads_of(R"({"alpha": 2, "zeta": [1], "other": 0})"),
+              std::vector<std::string>{"zeta=[1] alpha=2"});
+    EXPECT_EQ(reads_of(R"({"alpha": 2})"), std::vector<std::string>{"zeta=none alpha=2"});
+    EXPECT_EQ(reads_of("\xEF\xBB\xBF{}"), std::vector<std::string>{"zeta=none alpha=null"});
+    for (const char* refused : {"", "[1]", "\"zeta\"", "{\"zeta\": 1", "{\"zeta\": \"\xFF\"}"})
+        EXPECT_TRUE(reads_of(refused).empty()) << refused;
 }
 
-// Older Notepad saves UTF-8 with a byte-order mark: the file reads as it would without one.
-TEST(SettingsFile, ByteOrderMarkReadsAsWithoutIt) {
-    const char* document = R"({"destination": "D:/動画", "language": "en", "embed_thumbnail": 0})";
-    SettingsFields fields = defaults();
-    apply_settings_document(QByteArray("\xEF\xBB\xBF") + document, fields);
-    EXPECT_TRUE(fields == loaded(document));
-    EXPECT_FALSE(fields == defaults());
-}
-
-TEST(SettingsFile, EachMemberByItsOwnRule) {
-    struct Case {
-        const char* document;
-        std::function<void(SettingsFields&)> change;
-    };
-    using F = SettingsFields;
-    const Case cases[] = {
-        {R"({"destination": "D:/動画"})",
-         [](F& f) {
-             f.destination = QStringLiteral("D:/動画");
-         }},
-        {R"({"destination": ""})",
-         [](F&) {
-         }},
-        {R"({"destination": null})",
-         [](F&) {
-         }},
-        {R"({"destination": "   "})",
-         [](F& f) {
-             f.destination = QStringLiteral("   ");
-         }},
-        {R"({"embed_thumbnail": false})",
-         [](F& f) {
-             f.embed_thumbnail = false;
-         }},
-        {R"({"embed_thumbnail": 0})",
-         [](F& f) {
-             f.embed_thumbnail = false;
-         }},
-        {R"({"embed_thumbnail": null})",
-         [](F& f) {
-             f.embed_thumbnail = false;
-         }},
-        {R"({"embed_thumbnail": ""})",
-         [](F& f) {
-             f.embed_thumbnail = false;
-         }},
-        {R"({"embed_thumbnail": "no"})",
-         [](F&) {
-         }},
-        {R"({"cookie_browser": "Chrome"})",
-         [](F& f) {
-             f.cookie_browser = QStringLiteral("Chrome");
-         }},
-        {R"({"cookie_browser": "None"})",
-         [](F& f) {
-             f.cookie_browser = QStringLiteral("None");
-         }},
-        {R"({"cookie_browser": "使用しない"})",
-         [](F& f) {
-             f.cookie_browser = QStringLiteral("None");
-         }},
-        {R"({"cookie_browser": "firefox"})",
-         [](F&) {
-         }},
-        {R"({"cookie_browser": 3})",
-         [](F&) {
-         }},
-        {R"({"language": "en"})",
-         [](F& f) {
-             f.language = Language::en;
-         }},
-        {R"({"language": "jp"})",
-         [](F&) {
-         }},
-        {R"({"language": "EN"})",
-         [](F&) {
-         }},
-        {R"({"window_state": "zoomed"})",
-         [](F& f) {
-             f.saved_window_state = QStringLiteral("zoomed");
-         }},
-        {R"({"window_state": "iconic"})",
-         [](F&) {
-         }},
-        {R"({"window_geometry": "1000x800+10-20"})",
-         [](F& f) {
-             f.saved_window_geometry = QStringLiteral("1000x800+10-20");
-             f.last_normal_geometry = QStringLiteral("1000x800+10-20");
-         }},
-        {R"({"window_geometry": "980x860"})",
-         [](F&) {
-         }},
-        {R"({"window_geometry": "980x860+-10+0"})",
-         [](F&) {
-         }},
-        {R"({"window_geometry": 980})",
-         [](F&) {
-         }},
-        {R"({"skipped_update_version": "v1.0.0"})",
-         [](F& f) {
-             f.skipped_update_version = QStringLiteral("v1.0.0");
-         }},
-        {R"({"update_later_version": "v2", "update_later_date": "2026-12-14"})",
-         [](F& f) {
-             f.update_later_version = QStringLiteral("v2");
-             f.update_later_date = QStringLiteral("2026-12-14");
-         }},
-        {R"({"update_later_version": false})",
-         [](F&) {
-         }},
-        {R"({"playlist_quality": "up_to_720p"})",
-         [](F& f) {
-             f.playlist_quality = ListQuality::up_to_720p;
-         }},
-        {R"({"playlist_quality": "audio_m4a"})",
-         [](F& f) {
-             f.playlist_quality = ListQuality::audio_m4a;
-         }},
-        {R"({"playlist_quality": "720p"})",
-         [](F&) {
-         }},
-        {R"({"playlist_quality": 720})",
-         [](F&) {
-         }},
-        {R"({"parallel_downloads": 3})",
-         [](F& f) {
-             f.parallel_downloads = 3;
-         }},
-        {R"({"parallel_downloads": 5})",
-         [](F&) {
-         }},
-        {R"({"parallel_downloads": 0})",
-         [](F&) {
-         }},
-        {R"({"parallel_downloads": "2"})",
-         [](F&) {
-         }},
-        {R"({"parallel_downloads": 2.5})",
-         [](F&) {
-         }},
-        {R"({"subtitle_language": "pt-BR", "subtitle_way": "file"})",
-         [](F& f) {
-             f.subtitle_language = QStringLiteral("pt-BR");
-             f.subtitle_way = SubtitleWay::file;
-         }},
-        {R"({"subtitle_language": "--exec", "subtitle_way": "inside"})",
-         [](F&) {
-         }},
-        {R"({"subtitle_language": "en,ja"})",
-         [](F&) {
-         }},
-        {R"({"subtitle_language": 1, "subtitle_way": true})",
-         [](F&) {
-         }},
-        {R"({"proxy": "socks5://u@127.0.0.1:1080", "proxy_password": "p@ss"})",
-         [](F& f) {
-             f.network.proxy = QStringLiteral("socks5://u@127.0.0.1:1080");
-             f.network.proxy_password = QStringLiteral("p@ss");
-         }},
-        // A password written in the address itself is taken out of it.
-        {R"({"proxy": "http://u:in%20url@h:8080", "proxy_password": "other"})",
-         [](F& f) {
-             f.network.proxy = QStringLiteral("http://u@h:8080");
-             f.network.proxy_password = QStringLiteral("in url");
-         }},
-        // No user, no password.
-        {R"({"proxy": "http://h:8080", "proxy_password": "p"})",
-         [](F& f) {
-             f.network.proxy = QStringLiteral("http://h:8080");
-         }},
-        {R"({"proxy": "ftp://h:21", "speed_limit": "fast", "parallel_connections": 9})",
-         [](F&) {
-         }},
-        {R"({"proxy": 8080, "speed_limit": 500, "parallel_connections": "2"})",
-         [](F&) {
-         }},
-        {R"({"speed_limit": "1.5m/s", "parallel_connections": 8})",
-         [](F& f) {
-             f.network.speed_limit = QStringLiteral("1.5M");
-             f.network.parallel_connections = 8;
-         }},
-        {R"({"parallel_connections": 0})",
-         [](F&) {
-         }},
-#ifndef _WIN32
-        // Another system's encrypted form means nothing here.
-        {R"({"proxy": "http://u@h:1", "proxy_password": "dpapi:AAAA"})",
-         [](F& f) {
-             f.network.proxy = QStringLiteral("http://u@h:1");
-         }},
-#endif
-        {R"({"unknown": 1, "language": "en", "cookie_browser": "Opera"})",
-         [](F& f) {
-             f.language = Language::en;
-         }},
-    };
-    for (const Case& c : cases) {
-        SettingsFields expected = defaults();
-        c.change(expected);
-        EXPECT_TRUE(loaded(c.document) == expected) << c.document;
-    }
-}
-
-TEST(SettingsFile, WrittenFormIsExact) {
-    SettingsFields fields = defaults();
-    fields.destination = QStringLiteral("  C:\\Users\\太郎\\\"q\"\t ");
-    fields.cookie_browser = QStringLiteral("使用しない");
-    fields.embed_thumbnail = false;
-    fields.update_later_version = QStringLiteral("v0.7.0");
-    fields.playlist_quality = ListQuality::up_to_480p;
-    fields.parallel_downloads = 2;
-    fields.subtitle_language = QStringLiteral("ja");
-    QByteArray expected =
-        QByteArrayLiteral("{\n"
-                          "  \"destination\": \"C:\\\\Users\\\\太郎\\\\\\\"q\\\"\",\n"
-                          "  \"embed_thumbnail\": false,\n"
-                          "  \"cookie_browser\": \"使用しない\",\n"
-                          "  \"language\": \"ja\",\n"
-                          "  \"window_state\": \"zoomed\",\n"
-                          "  \"window_geometry\": \"1000x800+0+0\",\n"
-                          "  \"skipped_update_version\": \"\",\n"
-                          "  \"update_later_version\": \"v0.7.0\",\n"
-                          "  \"update_later_date\": \"\",\n"
-                          "  \"playlist_quality\": \"up_to_480p\",\n"
-                          "  \"parallel_downloads\": 2,\n"
-                          "  \"subtitle_language\": \"ja\",\n"
-                          "  \"subtitle_way\": \"embed\",\n"
-                          "  \"proxy\": \"\",\n"
-                          "  \"proxy_password\": \"\",\n"
-                          "  \"speed_limit\": \"\",\n"
-                          "  \"parallel_connections\": 4\n"
-                          "}");
+TEST(SettingsMembers, EveryMemberIsWrittenInTheTablesOrder) {
+    QByteArray expected = "{\n  \"zeta\": 7,\n  \"alpha\": \"7\"\n}";
 #ifdef _WIN32
     expected.replace("\n", "\r\n");
 #endif
-    EXPECT_EQ(settings_document(fields, QStringLiteral("zoomed"), QStringLiteral("1000x800+0+0")),
-              expected);
+    EXPECT_EQ(settings_members_text(MEMBERS, 7), expected);
 }
 
-TEST(SettingsFile, ControlCharactersAreEscaped) {
-    SettingsFields fields = defaults();
-    fields.destination = QStringLiteral("a\nb\x01");
-    const QByteArray text = settings_document(fields, QStringLiteral("normal"), {});
-    EXPECT_TRUE(text.contains("\"destination\": \"a\\nb\\u0001\"")) << text.constData();
-}
-
-TEST(SettingsFile, WhatIsWrittenReadsBackTheSame) {
-    SettingsFields written = defaults();
-    written.destination = QStringLiteral("/srv/動画");
-    written.cookie_browser = QStringLiteral("Edge");
-    written.language = Language::en;
-    written.skipped_update_version = QStringLiteral("v9");
-    written.playlist_quality = ListQuality::audio_m4a;
-    written.parallel_downloads = 4;
-    written.subtitle_language = QStringLiteral("zh-Hans");
-    written.subtitle_way = SubtitleWay::file;
-    written.network = {QStringLiteral("https://name@proxy.test:3128"), QStringLiteral("p:w@d"),
-                       QStringLiteral("2M"), 8};
-    SettingsFields read = defaults();
-    read.language = Language::ja;
-    apply_settings_document(
-        settings_document(written, QStringLiteral("normal"), QStringLiteral("900x800+5+6")), read);
-    written.saved_window_geometry = written.last_normal_geometry = QStringLiteral("900x800+5+6");
-    EXPECT_TRUE(read == written);
-}
-
-// A file written before lists could be saved has no quality for them: it loads as it did,
-// and the choice stays the best quality.
-TEST(SettingsFile, AFileWithoutTheListQualityLoadsAsBefore) {
-    const char* document = R"({"destination": "/srv", "embed_thumbnail": false,
-        "cookie_browser": "None", "language": "en", "window_state": "normal",
-        "window_geometry": "900x800+5+6", "skipped_update_version": "",
-        "update_later_version": "", "update_later_date": ""})";
-    SettingsFields expected = defaults();
-    expected.destination = QStringLiteral("/srv");
-    expected.embed_thumbnail = false;
-    expected.cookie_browser = QStringLiteral("None");
-    expected.language = Language::en;
-    expected.saved_window_geometry = expected.last_normal_geometry = QStringLiteral("900x800+5+6");
-    EXPECT_TRUE(loaded(document) == expected);
-    EXPECT_EQ(loaded(document).playlist_quality, ListQuality::best);
-    EXPECT_EQ(loaded(document).parallel_downloads, 1);
-    EXPECT_EQ(loaded(document).subtitle_language, QString());
-    EXPECT_EQ(loaded(document).subtitle_way, SubtitleWay::embed);
-    EXPECT_TRUE(loaded(document).network == NetworkOptions{});
-}
-
-// The password is kept in the platform's protected form: on Windows never as itself.
-TEST(SettingsFile, TheProxyPasswordIsKeptInTheProtectedForm) {
-    SettingsFields fields = defaults();
-    fields.network.proxy = QStringLiteral("http://u@h:1");
-    fields.network.proxy_password = QStringLiteral("s3cret-word");
-    const QByteArray text = settings_document(fields, QStringLiteral("normal"), {});
-    const auto document = nlohmann::ordered_json::parse(text.toStdString());
-    const QString kept = QString::fromStdString(document["proxy_password"].get<std::string>());
-#ifdef _WIN32
-    EXPECT_TRUE(kept.startsWith(u"dpapi:")) << kept.toStdString();
-    EXPECT_FALSE(text.contains("s3cret-word"));
-#else
-    EXPECT_EQ(kept, u"s3cret-word");
-#endif
-    EXPECT_EQ(unprotect_secret(kept), u"s3cret-word");
+TEST(SettingsMembers, ReadersTakeTextsAndWholeNumbersOfTheirKindOnly) {
+    const Json values[] = {"動画", "", 3, 0, 9, -1, 2.5, "2", true, nullptr};
+    std::vector<std::optional<QString>> texts;
+    std::vector<std::optional<int>> numbers;
+    for (const Json& value : values) {
+        texts.push_back(text_value(&value));
+        numbers.push_back(whole_number_within(&value, 0, 8));
+    }
+    EXPECT_EQ(
+        texts,
+        (std::vector<std::optional<QString>>{
+            QStringLiteral("動画"), QString(), {}, {}, {}, {}, {}, QStringLiteral("2"), {}, {}}));
+    EXPECT_EQ(numbers, (std::vector<std::optional<int>>{{}, {}, 3, 0, {}, {}, {}, {}, {}, {}}));
+    EXPECT_EQ(text_value(nullptr), std::nullopt);
+    EXPECT_EQ(whole_number_within(nullptr, 0, 8), std::nullopt);
 }
