@@ -210,8 +210,7 @@ private:
     // Analyses the video `id` and waits for its format list and its preview.
     bool _analyse(const QString& id) {
         app_->url_var.set(server_.watch_url(id));
-        delete app_->url_after_id;
-        app_->url_after_id = nullptr;
+        delete app_->analysis->url_after_id();
         app_->_analyze_now();
         const bool analysed = run_until(
             [this] {
@@ -314,13 +313,13 @@ int run_one_list(TimedApplication& application, int rows) {
     app->downloads->set_limit(MAX_DOWNLOADS_AT_ONCE);
     // The list's address as pasted, its analysis handed over below in the engine's stead.
     app->url_var.set(QStringLiteral("https://www.example.com/playlist?list=long"));
-    delete app->url_after_id;
-    app->url_after_id = nullptr;
+    delete app->analysis->url_after_id();
     const nlohmann::ordered_json document{{"_type", "playlist"},
                                           {"id", "long"},
                                           {"title", "A long list"},
                                           {"uploader", "Tavrin Tester"}};
-    app->q->post({"playlist", PlaylistResult{app->analysis_serial, {}, document, long_list(rows)}});
+    app->q->post({"playlist",
+                  PlaylistResult{app->analysis->analysis_serial(), {}, document, long_list(rows)}});
     // Past the start-up tasks, which let the list's rows start.
     settle(1500);
     if (app->playlist_page->model()->checked_entries().size() != static_cast<std::size_t>(rows)) {

@@ -47,8 +47,7 @@ public:
         app_->show();
         // The bench starts each analysis itself, so the URL field's timer is dropped.
         app_->url_var.set(url_);
-        delete app_->url_after_id;
-        app_->url_after_id = nullptr;
+        delete app_->analysis->url_after_id();
         // The status line is set right after the list is filled, and last when a download
         // is shown complete.
         app_->status_var.observe([this](const QString& text) {

@@ -40,8 +40,7 @@ int main(int argc, char* argv[]) {
     app->show();
     app->url_var.set(server.watch_url(QStringLiteral("endlessthumb")));
     // The bench starts each analysis itself, so the URL field's timer is dropped.
-    delete app->url_after_id;
-    app->url_after_id = nullptr;
+    delete app->analysis->url_after_id();
     settle(1000);
 
     const QString failed = QStringLiteral("Could not display thumbnail.");

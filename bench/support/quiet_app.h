@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "analysis/analysis_session.h"
+#include "analysis/format_list.h"
 #include "app/app.h"
 
 // A scratch application directory in which App starts without asking anything and without

@@ -5,15 +5,11 @@
 #include <QHeaderView>
 
 #include "analysis/format_rows.h"
+#include "analysis/row_list.h"
 
 FormatList::FormatList(QWidget* parent)
     : QTreeWidget(parent) {
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setUniformRowHeights(true);
-    setAllColumnsShowFocus(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
+    make_row_list(*this);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     header()->setDefaultAlignment(Qt::AlignCenter);
     header()->setStretchLastSection(false);

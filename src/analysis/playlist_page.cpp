@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "analysis/playlist_model.h"
+#include "analysis/row_list.h"
 #include "i18n/catalogue.h"
 
 namespace {
@@ -51,12 +52,7 @@ PlaylistPage::PlaylistPage(Language language, const QString& caption, ListQualit
                                this);
     view_ = new PlaylistView;
     view_->setModel(model_);
-    view_->setRootIsDecorated(false);
-    view_->setItemsExpandable(false);
-    view_->setUniformRowHeights(true);
-    view_->setAllColumnsShowFocus(true);
-    view_->setSelectionMode(QAbstractItemView::SingleSelection);
-    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    make_row_list(*view_);
     view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QHeaderView* header = view_->header();
     header->setDefaultAlignment(Qt::AlignCenter);

@@ -7,6 +7,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "analysis/row_list.h"
 #include "download/download_list_model.h"
 #include "download/download_session.h"
 #include "i18n/catalogue.h"
@@ -25,12 +26,7 @@ DownloadListView::DownloadListView(DownloadSession& session, Language language, 
 
     view_ = new QTreeView;
     view_->setModel(&model_);
-    view_->setRootIsDecorated(false);
-    view_->setItemsExpandable(false);
-    view_->setUniformRowHeights(true);
-    view_->setAllColumnsShowFocus(true);
-    view_->setSelectionMode(QAbstractItemView::SingleSelection);
-    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    make_row_list(*view_);
     view_->setAccessibleName(text("downloads"));
     QHeaderView* header = view_->header();
     header->setStretchLastSection(false);
