@@ -1,5 +1,6 @@
 #include "download/download_session.h"
 
+#include <algorithm>
 #include <thread>
 
 #include <QDateTime>
@@ -93,6 +94,7 @@ bool DownloadSession::cancel_followed() {
                 ended.push_back(each.id);
     for (const quint64 id : ended)
         scheduler_.cancel(id);
+    cancel_pressed_.insert(row->id);
     emit status(_tr("cancelled"));
     _settle();
     return true;
@@ -181,6 +183,7 @@ void DownloadSession::_on_phase(const RowPhaseMessage& phase) {
 
 // The next waiting row starts before a box tells of this one's failure.
 void DownloadSession::_on_done(const RowDoneMessage& done) {
+    const bool by_cancel = cancel_pressed_.erase(done.id) > 0;
     const DownloadRow* found = model_.find(done.id);
     if (!found || !scheduler_.is_running(done.id))
         return;
@@ -188,16 +191,9 @@ void DownloadSession::_on_done(const RowDoneMessage& done) {
     const DownloadOutcome& outcome = done.outcome;
     const QString explanation =
         outcome.success ? QString() : setup_.explain_failure(outcome.details);
+    bool boxed = false;
     if (row.group == 0) {
-        if (outcome.success) {
-            emit progress(100.0);
-            emit status(_tr("done"));
-            emit log(QStringLiteral("--- Download complete ---"));
-            _tell_subtitles(row, done.subtitles);
-        } else {
-            emit status(_tr("failed"));
-            emit log(QStringLiteral("--- Download failed ---"));
-        }
+        boxed = _tell_video_end(row, done, explanation, by_cancel);
     } else {
         const ItemOutcome item = outcome.success
                                      ? (done.existed ? ItemOutcome::skipped : ItemOutcome::saved)
@@ -213,8 +209,40 @@ void DownloadSession::_on_done(const RowDoneMessage& done) {
                                             : RowState::saved;
     scheduler_.run_ended(done.id, state, explanation);
     _settle();
-    if (row.group == 0 && !outcome.success)
+    if (boxed)
         emit download_failed(explanation);
+}
+
+// A single video run alone ends as the one download always did, a run that Cancel ended
+// failing with the box. Among other rows, the log names the row and explains its failure, and
+// no box holds the rest. A row stopped with its own Stop, or by Cancel among other rows, is
+// cancelled.
+bool DownloadSession::_tell_video_end(const DownloadRow& row, const RowDoneMessage& done,
+                                      const QString& explanation, bool by_cancel) {
+    if (done.outcome.success) {
+        emit progress(100.0);
+        emit status(_tr("done"));
+        emit log(QStringLiteral("--- Download complete ---"));
+        _tell_subtitles(row, done.subtitles);
+        return false;
+    }
+    const bool alone =
+        !_others_active([&row](const DownloadRow& other) { return other.id == row.id; });
+    const bool stopped = scheduler_.was_cancelled(row.id);
+    if (alone && (!stopped || by_cancel)) {
+        emit status(_tr("failed"));
+        emit log(QStringLiteral("--- Download failed ---"));
+        return true;
+    }
+    if (stopped) {
+        emit status(_tr("cancelled"));
+        emit log(QStringLiteral("--- Download cancelled: ") + row.title + QStringLiteral(" ---"));
+    } else {
+        emit status(_tr("failed"));
+        emit log(QStringLiteral("--- Download failed: ") + row.title + QStringLiteral(": ") +
+                 explanation + QStringLiteral(" ---"));
+    }
+    return false;
 }
 
 // A single video's status tells of subtitles that it went without; a list's account tells
@@ -238,16 +266,21 @@ void DownloadSession::_tell_subtitles(const DownloadRow& row, const SubtitleRepo
                         .replace(QStringLiteral("{language}"), name));
 }
 
-// A group whose last waiting or running row has ended gives its account at once; its box
-// waits until what starts next has started.
+// A group whose last waiting or running row has ended gives its account at once; its box, when
+// nothing else waits or runs, comes once the runs' change has been told.
 void DownloadSession::_on_ended(quint64 id) {
     const DownloadRow* row = model_.find(id);
-    if (!row || row->group == 0 || group_active(model_.rows(), row->group))
+    if (!row)
         return;
-    const PlaylistSummary summary = group_summary(model_.rows(), row->group);
+    const quint64 group = row->group;
+    emit row_finished(DownloadRow(*row));
+    if (group == 0 || group_active(model_.rows(), group))
+        return;
+    const PlaylistSummary summary = group_summary(model_.rows(), group);
     emit status(playlist_summary_status(setup_.lang.load(), summary));
     emit log(playlist_summary_log_line(summary));
-    accounts_.push_back(summary);
+    if (!_others_active([group](const DownloadRow& other) { return other.group == group; }))
+        accounts_.push_back(summary);
 }
 
 void DownloadSession::_settle() {
@@ -256,4 +289,10 @@ void DownloadSession::_settle() {
     accounts.swap(accounts_);
     for (const PlaylistSummary& summary : accounts)
         emit group_finished(summary);
+}
+
+bool DownloadSession::_others_active(const std::function<bool(const DownloadRow&)>& besides) const {
+    return std::any_of(model_.rows().begin(), model_.rows().end(), [&](const DownloadRow& row) {
+        return (row.state == RowState::queued || row.state == RowState::running) && !besides(row);
+    });
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <unordered_set>
 
 #include <QObject>
 #include <QString>
@@ -36,9 +37,12 @@ struct DownloadSessionSetup {
 // The downloads: the list, what runs it, and its file. A row's engine runs on a worker that
 // reports through the worker queue; the window hands those reports to `handle` and shows
 // what the signals tell. The row that started last is the one followed: the progress bar and
-// the status line are its. A single video tells of its run as the one download of the window
-// always did; a playlist's rows tell of theirs in one log line each and of the group, once
-// none of its rows waits or runs, in one account.
+// the status line are its. A single video that runs alone tells of its run as the one download
+// of the window always did; a playlist's rows tell of theirs in one log line each and of the
+// group, once none of its rows waits or runs, in one account. A box holds the window's drain
+// of the worker queue while it is open, so a failure or an account is given as a box only when
+// nothing else in the list waits or runs: otherwise the row, its log line and the status tell
+// of it, and the other rows go on. A row stopped with its own Stop is cancelled, never failed.
 class DownloadSession final : public QObject {
     Q_OBJECT
 
@@ -87,9 +91,14 @@ signals:
     // Rows have started or ended: once everything that follows from it has happened, before
     // any box tells of it.
     void runs_changed();
-    // A single video's run failed, with the explanation in the user's words.
+    // A row has ended (saved, skipped, failed with its explanation, or cancelled), as the list
+    // now shows it; before any box tells of it.
+    void row_finished(const DownloadRow& row);
+    // A single video's run failed while no other row waited or ran, with the explanation in
+    // the user's words.
     void download_failed(const QString& explanation);
-    // None of the group's rows waits or runs any more: its account, after its status and log.
+    // None of the group's rows waits or runs any more, nor any other row: its account, after
+    // its status and log.
     void group_finished(const PlaylistSummary& summary);
 
 private:
@@ -98,11 +107,17 @@ private:
     void _on_progress(const RowProgressMessage& update);
     void _on_phase(const RowPhaseMessage& phase);
     void _on_done(const RowDoneMessage& done);
+    // The status and the log line that tell how a single video's run ended; true when the
+    // failure box is to follow.
+    bool _tell_video_end(const DownloadRow& row, const RowDoneMessage& done,
+                         const QString& explanation, bool by_cancel);
     // The log line and, for a single video, the status that tell how its subtitles ended.
     void _tell_subtitles(const DownloadRow& row, const SubtitleReport& report);
     void _on_ended(quint64 id);
     // Tells that the runs changed, then gives the boxes of the groups that ended meanwhile.
     void _settle();
+    // Whether a row that `besides` does not take in waits or runs.
+    bool _others_active(const std::function<bool(const DownloadRow&)>& besides) const;
     QString _tr(const char* key) const;
     // Puts the rows of the list file into the list; answers what it left out.
     LoadedDownloadList _load();
@@ -113,4 +128,6 @@ private:
     const LoadedDownloadList loaded_;
     DownloadListStore store_;
     std::vector<PlaylistSummary> accounts_;
+    // The rows whose run Cancel ended, until the run tells of its end.
+    std::unordered_set<quint64> cancel_pressed_;
 };

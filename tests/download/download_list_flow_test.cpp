@@ -17,6 +17,7 @@
 #include "support/box_watcher.h"
 #include "support/options_choice.h"
 #include "support/processes.h"
+#include "support/read_only_folder.h"
 #include "support/real_engine_app.h"
 
 using namespace Qt::StringLiterals;
@@ -153,7 +154,8 @@ TEST_F(DownloadListFlow, VideosAddedWhileOneRunsAreAllSavedInOrderWithinTheLimit
     EXPECT_TRUE(read_file(dir.file(u"settings.json"_s)).contains("\"parallel_downloads\": 2"));
 }
 
-// Stop on one row of the list ends that row's engine alone; the other goes on and is saved.
+// Stop on one row of the list ends that row's engine alone: the row reads Cancelled, no box
+// opens, and the other row's progress goes on moving until it is saved.
 TEST_F(DownloadListFlow, StoppingOneRowLeavesTheOtherRunning) {
     ASSERT_TRUE(
         choose_options(*app, [](OptionsWindow& window) { window.at_once_box->setValue(2); }));
@@ -167,15 +169,89 @@ TEST_F(DownloadListFlow, StoppingOneRowLeavesTheOtherRunning) {
     app->downloads_view->stop_button()->click();
     ASSERT_TRUE(wait_until([&] { return ended.size() == 1; }, 60000));
     EXPECT_EQ(app->downloads->model().find(first)->state, RowState::cancelled);
+    EXPECT_EQ(app->downloads->model().state_text(*app->downloads->model().find(first)),
+              u"Cancelled");
     EXPECT_EQ(app->downloads->model().find(second)->state, RowState::running);
     EXPECT_EQ(engines_in(destination.path()), 1);
     EXPECT_TRUE(app->cancel_btn->isEnabled());
-    ASSERT_EQ(boxes.titles, QStringList{u"Download failed"_s});
+    EXPECT_TRUE(
+        app->log->toPlainText().contains(u"--- Download cancelled: "_s + TITLES[0] + u" ---"_s));
+    EXPECT_FALSE(app->log->toPlainText().contains(u"--- Download failed"));
+
+    const auto percent = [&] {
+        const DownloadRow* row = app->downloads->model().find(second);
+        return row->progress ? row->progress->percent : -1.0;
+    };
+    const double before = percent();
+    EXPECT_TRUE(wait_until([&] { return percent() > before; }, 60000))
+        << states().join(u'\n').toStdString();
+    EXPECT_TRUE(boxes.titles.isEmpty()) << boxes.texts.join(u'\n').toStdString();
 
     ASSERT_TRUE(all_ended(2)) << states().join(u'\n').toStdString();
     EXPECT_EQ(app->downloads->model().find(second)->state, RowState::saved);
     EXPECT_TRUE(QFileInfo::exists(destination.filePath(TITLES[1] + u".m4a")));
     EXPECT_FALSE(QFileInfo::exists(destination.filePath(TITLES[0] + u".m4a")));
+    EXPECT_TRUE(boxes.titles.isEmpty()) << boxes.texts.join(u'\n').toStdString();
+}
+
+// A video whose engine cannot write into its folder fails while another runs: its row says why,
+// in its text and its tooltip, the log names it, no box opens and the other row goes on. Tried
+// again once it is the only row left, the same failure gets the box of a download run alone.
+TEST_F(DownloadListFlow, AFailureWhileAnotherRunsIsToldInItsRowAndAloneInItsBox) {
+    QTemporaryDir blocked_parent;
+    const QString blocked = blocked_parent.filePath(u"blocked"_s);
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    const ReadOnlyFolder read_only(blocked);
+    if (!read_only.active())
+        GTEST_SKIP() << "no folder here refuses new files";
+    ASSERT_TRUE(
+        choose_options(*app, [](OptionsWindow& window) { window.at_once_box->setValue(2); }));
+    add("slowitem1", true);
+    ASSERT_TRUE(wait_until([&] { return engines_in(destination.path()) == 1; }, 60000));
+    app->dest_var.set(blocked);
+    add("item2");
+    const quint64 first = app->downloads->model().id_at(0);
+    const quint64 failed = app->downloads->model().id_at(1);
+    ASSERT_TRUE(wait_until(
+        [&] { return app->downloads->model().find(failed)->state == RowState::failed; }, 60000))
+        << states().join(u'\n').toStdString();
+    const DownloadRow row = *app->downloads->model().find(failed);
+    EXPECT_FALSE(row.error.isEmpty());
+    const QModelIndex state_cell =
+        app->downloads->model().index(1, DownloadListModel::state_column);
+    EXPECT_EQ(state_cell.data().toString(), u"Failed: "_s + row.error);
+    EXPECT_EQ(state_cell.data(Qt::ToolTipRole).toString(), u"Failed: "_s + row.error);
+    EXPECT_TRUE(app->log->toPlainText().contains(u"--- Download failed: "_s + TITLES[1] + u": "_s +
+                                                 row.error + u" ---"_s))
+        << app->log->toPlainText().right(2000).toStdString();
+    EXPECT_EQ(app->downloads->model().find(first)->state, RowState::running);
+    const auto percent = [&] {
+        const DownloadRow* running = app->downloads->model().find(first);
+        return running->progress ? running->progress->percent : -1.0;
+    };
+    const double before = percent();
+    EXPECT_TRUE(wait_until([&] { return percent() > before; }, 60000))
+        << states().join(u'\n').toStdString();
+    EXPECT_TRUE(boxes.titles.isEmpty()) << boxes.texts.join(u'\n').toStdString();
+
+    // Stopped when it is the only row running, a row is cancelled without a box too.
+    app->downloads_view->view()->setCurrentIndex(app->downloads->model().index(0, 0));
+    app->downloads_view->stop_button()->click();
+    ASSERT_TRUE(wait_until([&] { return !app->cancel_btn->isEnabled(); }, 60000));
+    EXPECT_EQ(app->downloads->model().find(first)->state, RowState::cancelled);
+    EXPECT_TRUE(boxes.titles.isEmpty()) << boxes.texts.join(u'\n').toStdString();
+
+    app->downloads_view->view()->setCurrentIndex(app->downloads->model().index(1, 0));
+    ASSERT_TRUE(app->downloads_view->retry_button()->isEnabled());
+    app->downloads_view->retry_button()->click();
+    ASSERT_TRUE(wait_until([&] { return !boxes.titles.isEmpty(); }, 60000))
+        << states().join(u'\n').toStdString();
+    EXPECT_EQ(boxes.titles, QStringList{u"Download failed"_s});
+    EXPECT_EQ(boxes.texts, QStringList{app->downloads->model().find(failed)->error});
+    EXPECT_EQ(app->downloads->model().find(failed)->state, RowState::failed);
+    EXPECT_EQ(app->status_var.get(), u"Failed");
+    EXPECT_TRUE(app->log->toPlainText().endsWith(u"--- Download failed ---\n"))
+        << app->log->toPlainText().right(2000).toStdString();
 }
 
 // Closing the window ends every row's engine, with what each started, and keeps the rows that

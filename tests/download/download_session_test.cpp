@@ -171,7 +171,8 @@ TEST_F(DownloadSessionTest, AListsRowsTellOfThemselvesInOneLineEachAndEndInOneAc
 }
 
 // Cancel ends the list's video being saved and leaves the rest of its group; a video added
-// before the list is no part of it and goes on until Cancel follows it in turn.
+// before the list is no part of it and goes on until Cancel follows it in turn. While it runs,
+// the list's account is told without a box, which would hold it.
 TEST_F(DownloadSessionTest, CancelEndsTheListsVideoAndLeavesTheRestOfItsGroup) {
     session.set_limit(2);
     session.start_waiting();
@@ -193,7 +194,6 @@ TEST_F(DownloadSessionTest, CancelEndsTheListsVideoAndLeavesTheRestOfItsGroup) {
                                u"downloaded"_s,
                                u"log: --- Playlist download cancelled: 0 saved, 0 skipped, 0 "
                                u"failed, 3 not downloaded ---"_s,
-                               u"group box: 0 saved, 0 skipped, 0 failed, 3 not downloaded"_s,
                            }))
         << told.join(u'\n').toStdString();
     EXPECT_EQ(state_of(0), RowState::running);
@@ -210,6 +210,126 @@ TEST_F(DownloadSessionTest, CancelEndsTheListsVideoAndLeavesTheRestOfItsGroup) {
     EXPECT_EQ(state_of(0), RowState::cancelled);
     EXPECT_TRUE(QTest::qWaitFor([&] { return processes_naming(marker).isEmpty(); }, 10000));
     EXPECT_FALSE(session.cancel_followed());
+}
+
+// With another row running or waiting, a video's failure is told in its row and in a log line
+// that names it and gives the explanation, and no box holds the rest of the list.
+TEST_F(DownloadSessionTest, AFailureAmongOtherRowsIsToldInItsRowAndTheLogWithoutABox) {
+    const QString failed_line = u"log: --- Download failed: Video failed: The video could not be "
+                                u"accessed. Check for regional restrictions, deletion, or sign-in "
+                                u"requirements. ---"_s;
+    struct Case {
+        const char* name;
+        int limit;
+        // The other row is added first and runs, or is added after and waits.
+        QString other;
+        bool other_first;
+    };
+    const Case cases[] = {{"another runs", 2, u"slow"_s, true},
+                          {"another waits", 1, u"saved"_s, false}};
+    std::vector<DownloadRow> finished;
+    QObject::connect(&session, &DownloadSession::row_finished,
+                     [&](const DownloadRow& row) { finished.push_back(row); });
+    session.start_waiting();
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        session.model().clear_finished();
+        told.clear();
+        finished.clear();
+        session.set_limit(each.limit);
+        if (each.other_first)
+            session.add(video(each.other));
+        const quint64 failed = session.add(video(u"failed"_s));
+        if (!each.other_first)
+            session.add(video(each.other));
+        ASSERT_TRUE(drain_until([&] { return !finished.empty(); }));
+        const DownloadRow* row = session.model().find(failed);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->state, RowState::failed);
+        EXPECT_EQ(row->error, explain(u"ERROR: [site] failed: Video unavailable"_s));
+        EXPECT_EQ(session.model().state_text(*row), u"Failed: "_s + row->error);
+        ASSERT_EQ(finished.size(), 1U);
+        EXPECT_EQ(finished.front().id, failed);
+        EXPECT_EQ(finished.front().error, row->error);
+        EXPECT_TRUE(told.contains(failed_line)) << told.join(u'\n').toStdString();
+        EXPECT_FALSE(told.contains(u"log: --- Download failed ---"_s));
+        // The other row's run: the slow one is stopped, then ends alone without a box too.
+        const quint64 other = session.model().id_at(each.other_first ? 0 : 1);
+        if (each.other == u"slow") {
+            ASSERT_TRUE(session.cancel(other));
+        }
+        ASSERT_TRUE(drain_until([&] { return idle(); }));
+        EXPECT_TRUE(told.filter(u"failed box"_s).isEmpty()) << told.join(u'\n').toStdString();
+        EXPECT_EQ(finished.size(), 2U);
+    }
+}
+
+// A row the user stops ends as cancelled without a box, alone or among others; Cancel among
+// other rows does the same (Cancel of a video alone fails it with the box, as ever).
+TEST_F(DownloadSessionTest, AStoppedRowIsCancelledWithoutABox) {
+    struct Case {
+        const char* name;
+        // The videos added; the stopped one is the last.
+        QStringList videos;
+        bool by_cancel;
+    };
+    const Case cases[] = {{"Stop alone", {u"slow"_s}, false},
+                          {"Stop among others", {u"slow"_s, u"slow2"_s}, false},
+                          {"Cancel among others", {u"slow"_s, u"slow2"_s}, true}};
+    session.set_limit(2);
+    session.start_waiting();
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        session.model().clear_finished();
+        quint64 stopped = 0;
+        for (const QString& what : each.videos)
+            stopped = session.add(video(what));
+        ASSERT_TRUE(drain_until([&] {
+            return std::all_of(session.model().rows().begin(), session.model().rows().end(),
+                               [](const DownloadRow& row) { return row.progress.has_value(); });
+        }));
+        told.clear();
+        ASSERT_TRUE(each.by_cancel ? session.cancel_followed() : session.cancel(stopped));
+        ASSERT_TRUE(
+            drain_until([&] { return session.model().find(stopped)->state != RowState::running; }));
+        EXPECT_EQ(session.model().find(stopped)->state, RowState::cancelled);
+        const QString title = session.model().find(stopped)->title;
+        EXPECT_EQ(told.mid(told.size() - 2),
+                  (QStringList{u"status: Cancelled"_s,
+                               u"log: --- Download cancelled: "_s + title + u" ---"_s}))
+            << told.join(u'\n').toStdString();
+        EXPECT_TRUE(told.filter(u"box"_s).isEmpty()) << told.join(u'\n').toStdString();
+        // The rest go on until they are stopped in turn.
+        for (const DownloadRow& row : session.model().rows()) {
+            if (row.id == stopped)
+                continue;
+            EXPECT_EQ(row.state, RowState::running);
+            session.cancel(row.id);
+        }
+        ASSERT_TRUE(drain_until([&] { return idle(); }));
+        EXPECT_TRUE(told.filter(u"box"_s).isEmpty()) << told.join(u'\n').toStdString();
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return processes_naming(marker).isEmpty(); }, 10000));
+}
+
+// A playlist that ends while a video added beside it still runs gives its account in the
+// status and the log, without the box that would hold the video's run.
+TEST_F(DownloadSessionTest, AListThatEndsWhileAnotherRowRunsGivesItsAccountWithoutABox) {
+    session.set_limit(2);
+    session.start_waiting();
+    const quint64 running = session.add(video(u"slow"_s));
+    session.add(list({u"failed"_s, u"saved"_s}));
+    ASSERT_TRUE(
+        drain_until([&] { return session.model().rows().back().state == RowState::saved; }));
+    EXPECT_TRUE(
+        told.contains(u"log: --- Playlist download finished: 1 saved, 0 skipped, 1 failed ---"_s))
+        << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told.contains(u"status: Finished: 1 saved, 0 skipped, 1 failed"_s));
+    EXPECT_TRUE(told.filter(u"box"_s).isEmpty()) << told.join(u'\n').toStdString();
+    EXPECT_EQ(session.model().find(running)->state, RowState::running);
+    ASSERT_TRUE(session.cancel(running));
+    ASSERT_TRUE(drain_until([&] { return idle(); }));
+    EXPECT_TRUE(told.filter(u"box"_s).isEmpty()) << told.join(u'\n').toStdString();
 }
 
 // The rows of the last run wait until the window has checked the tools; closing ends every
