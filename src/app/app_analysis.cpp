@@ -14,6 +14,7 @@
 #include "analysis/playlist_model.h"
 #include "analysis/playlist_page.h"
 #include "app/app.h"
+#include "app/box_beside_list.h"
 #include "i18n/text_pair.h"
 #include "persistence/json_document.h"
 
@@ -124,8 +125,9 @@ void App::_show_analysis_error(const QString& error) {
     status_var.set(_tr(QStringLiteral("analysis_failed")));
     _show_preview_text(_tr(QStringLiteral("preview_failed")));
     _log(QStringLiteral("[Analysis error] ") + error);
-    QMessageBox::critical(this, in_language(lang.load(), ANALYSIS_ERROR_TITLE),
-                          _friendly_error(error));
+    show_box_beside_list(this, *downloads, [this, text = _friendly_error(error)] {
+        QMessageBox::critical(this, in_language(lang.load(), ANALYSIS_ERROR_TITLE), text);
+    });
 }
 
 // The place of the format list is emptied whichever list it shows.

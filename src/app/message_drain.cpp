@@ -10,6 +10,7 @@
 #include "analysis/analysis_messages.h"
 #include "analysis/analysis_session.h"
 #include "app/app.h"
+#include "app/box_beside_list.h"
 #include "download/download_run.h"
 #include "engine/engine_self_update.h"
 #include "i18n/text_pair.h"
@@ -33,12 +34,13 @@ bool leaves_log_alone(const WorkerMessage& message) {
 } // namespace
 
 // A handler's modal box holds the drain inside that handler: the next drain is
-// armed only once this one has returned. A drain stops after about DRAIN_BUDGET
-// of work and the rest waits for the next one, 100 ms later as always: a burst
-// is shown in slices, the window keeps answering, and while an engine floods
-// its output the UI thread leaves most of the processor to the worker reading
-// it, so the engine is not kept waiting on a full pipe. Log lines go into the
-// panel in batches, one edit and one scroll for each instead of one per line.
+// armed only once this one has returned. While the download list has rows to run,
+// a handler's box opens after the drain instead (show_box_beside_list). A drain stops after about
+// DRAIN_BUDGET of work and the rest waits for the next one, 100 ms later as always: a burst is
+// shown in slices, the window keeps answering, and while an engine floods its output the UI thread
+// leaves most of the processor to the worker reading it, so the engine is not kept waiting on a
+// full pipe. Log lines go into the panel in batches, one edit and one scroll for each instead of
+// one per line.
 void App::_poll_queue() {
     const auto started = std::chrono::steady_clock::now();
     QStringList lines;
@@ -105,9 +107,11 @@ void App::_handle_update_info(const WorkerMessage& message) {
     const auto* text = message.payload_as<QString>();
     if (!text)
         return;
-    // The text may carry the server's own words: never read it as markup.
-    QMessageBox box(QMessageBox::Information, in_language(lang.load(), UPDATE_CHECK_TITLE), *text,
-                    QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    show_box_beside_list(this, *downloads, [this, text = *text] {
+        // The text may carry the server's own words: never read it as markup.
+        QMessageBox box(QMessageBox::Information, in_language(lang.load(), UPDATE_CHECK_TITLE),
+                        text, QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    });
 }

@@ -100,6 +100,10 @@ bool DownloadSession::cancel_followed() {
     return true;
 }
 
+bool DownloadSession::active() const {
+    return _others_active([](const DownloadRow&) { return false; });
+}
+
 void DownloadSession::close(std::chrono::milliseconds grace) {
     scheduler_.end_all();
     store_.flush();

@@ -71,6 +71,8 @@ public:
     // False when nothing runs.
     bool cancel_followed();
     bool running() const { return scheduler_.running() > 0; }
+    // Whether a row of the list waits or runs.
+    bool active() const;
 
     // What the list's own buttons do to one row (see DownloadScheduler), and the number of
     // downloads at once.

@@ -19,6 +19,7 @@
 #include "support/processes.h"
 #include "support/read_only_folder.h"
 #include "support/real_engine_app.h"
+#include "updates/update_messages.h"
 
 using namespace Qt::StringLiterals;
 
@@ -252,6 +253,61 @@ TEST_F(DownloadListFlow, AFailureWhileAnotherRunsIsToldInItsRowAndAloneInItsBox)
     EXPECT_EQ(app->status_var.get(), u"Failed");
     EXPECT_TRUE(app->log->toPlainText().endsWith(u"--- Download failed ---\n"))
         << app->log->toPlainText().right(2000).toStdString();
+}
+
+// A box that a message opens while a row runs holds nothing: the row's progress goes on while
+// it is open, be it for an analysis that failed or for the release check's answer.
+TEST_F(DownloadListFlow, ABoxOpenedWhileARowRunsHoldsNotItsProgress) {
+    add("slowitem1", true);
+    const quint64 running = app->downloads->model().id_at(0);
+    const auto percent = [&] {
+        const DownloadRow* row = app->downloads->model().find(running);
+        return row->progress ? row->progress->percent : -1.0;
+    };
+    ASSERT_TRUE(wait_until([&] { return percent() >= 0.0; }, 60000))
+        << states().join(u'\n').toStdString();
+    struct Case {
+        const char* name;
+        QString title;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"an analysis that failed", u"Could not retrieve video information"_s,
+         [&] {
+             app->url_var.set(server.watch_url(u"unavailable"_s));
+         }},
+        {"the release check's answer", u"Update Check"_s,
+         [&] {
+             app->q->post({UPDATE_INFO_KIND, u"v0.6.5 is the latest version."_s});
+         }},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        boxes.titles.clear();
+        std::optional<double> at_open;
+        bool grew = false;
+        boxes.answer_when(
+            [&] {
+                if (!at_open)
+                    at_open = percent();
+                grew = percent() > *at_open;
+                return grew;
+            },
+            30000);
+        each.open();
+        ASSERT_TRUE(wait_until([&] { return !boxes.titles.isEmpty(); }, 60000))
+            << app->log->toPlainText().right(2000).toStdString();
+        EXPECT_EQ(boxes.titles, QStringList{each.title});
+        EXPECT_TRUE(grew) << "at " << at_open.value_or(-1) << "% while the box was open";
+        EXPECT_EQ(app->downloads->model().find(running)->state, RowState::running);
+    }
+
+    boxes.titles.clear();
+    app->downloads_view->view()->setCurrentIndex(app->downloads->model().index(0, 0));
+    app->downloads_view->stop_button()->click();
+    ASSERT_TRUE(wait_until([&] { return !app->cancel_btn->isEnabled(); }, 60000));
+    EXPECT_EQ(app->downloads->model().find(running)->state, RowState::cancelled);
+    EXPECT_TRUE(boxes.titles.isEmpty()) << boxes.texts.join(u'\n').toStdString();
 }
 
 // Closing the window ends every row's engine, with what each started, and keeps the rows that

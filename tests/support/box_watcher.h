@@ -1,8 +1,12 @@
 #pragma once
 
+#include <functional>
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStringList>
 #include <QTimer>
@@ -18,6 +22,11 @@ public:
     }
 
     void answer_with(QMessageBox::StandardButton answer) { answer_ = answer; }
+    // Leaves each box open until `ready` answers true, or for `most_ms` after it was first seen.
+    void answer_when(std::function<bool()> ready, int most_ms) {
+        ready_ = std::move(ready);
+        most_ms_ = most_ms;
+    }
 
     QStringList titles;
     QStringList texts;
@@ -27,6 +36,14 @@ private:
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || box->property("answered").toBool())
             return;
+        if (ready_) {
+            if (box != seen_) {
+                seen_ = box;
+                since_.start();
+            }
+            if (!ready_() && !since_.hasExpired(most_ms_))
+                return;
+        }
         box->setProperty("answered", true);
         titles << box->windowTitle();
         texts << box->text();
@@ -40,5 +57,9 @@ private:
     }
 
     QMessageBox::StandardButton answer_;
+    std::function<bool()> ready_;
+    int most_ms_ = 0;
+    QPointer<QMessageBox> seen_;
+    QElapsedTimer since_;
     QTimer timer_;
 };
