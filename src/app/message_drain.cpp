@@ -34,13 +34,14 @@ bool leaves_log_alone(const WorkerMessage& message) {
 } // namespace
 
 // A handler's modal box holds the drain inside that handler: the next drain is
-// armed only once this one has returned. While the download list has rows to run,
-// a handler's box opens after the drain instead (show_box_beside_list). A drain stops after about
-// DRAIN_BUDGET of work and the rest waits for the next one, 100 ms later as always: a burst is
-// shown in slices, the window keeps answering, and while an engine floods its output the UI thread
-// leaves most of the processor to the worker reading it, so the engine is not kept waiting on a
-// full pipe. Log lines go into the panel in batches, one edit and one scroll for each instead of
-// one per line.
+// armed only once this one has returned. A drain stops after about DRAIN_BUDGET
+// of work and the rest waits for the next one, 100 ms later as always: a burst
+// is shown in slices, the window keeps answering, and while an engine floods
+// its output the UI thread leaves most of the processor to the worker reading
+// it, so the engine is not kept waiting on a full pipe. Log lines go into the
+// panel in batches, one edit and one scroll for each instead of one per line.
+// While the download list has rows to run, a handler's box opens after the
+// drain instead (show_box_beside_list), so that the list goes on.
 void App::_poll_queue() {
     const auto started = std::chrono::steady_clock::now();
     QStringList lines;
