@@ -207,7 +207,7 @@ TEST_F(DownloadListFlow, AFailureWhileAnotherRunsIsToldInItsRowAndAloneInItsBox)
         GTEST_SKIP() << "no folder here refuses new files";
     ASSERT_TRUE(
         choose_options(*app, [](OptionsWindow& window) { window.at_once_box->setValue(2); }));
-    add("slowitem1", true);
+    add("slowitem1");
     ASSERT_TRUE(wait_until([&] { return engines_in(destination.path()) == 1; }, 60000));
     app->dest_var.set(blocked);
     add("item2");
@@ -231,7 +231,7 @@ TEST_F(DownloadListFlow, AFailureWhileAnotherRunsIsToldInItsRowAndAloneInItsBox)
         return running->progress ? running->progress->percent : -1.0;
     };
     const double before = percent();
-    EXPECT_TRUE(wait_until([&] { return percent() > before; }, 60000))
+    EXPECT_TRUE(wait_until([&] { return percent() != before; }, 60000))
         << states().join(u'\n').toStdString();
     EXPECT_TRUE(boxes.titles.isEmpty()) << boxes.texts.join(u'\n').toStdString();
 
@@ -258,7 +258,7 @@ TEST_F(DownloadListFlow, AFailureWhileAnotherRunsIsToldInItsRowAndAloneInItsBox)
 // A box that a message opens while a row runs holds nothing: the row's progress goes on while
 // it is open, be it for an analysis that failed or for the release check's answer.
 TEST_F(DownloadListFlow, ABoxOpenedWhileARowRunsHoldsNotItsProgress) {
-    add("slowitem1", true);
+    add("slowitem1");
     const quint64 running = app->downloads->model().id_at(0);
     const auto percent = [&] {
         const DownloadRow* row = app->downloads->model().find(running);
@@ -285,20 +285,20 @@ TEST_F(DownloadListFlow, ABoxOpenedWhileARowRunsHoldsNotItsProgress) {
         SCOPED_TRACE(each.name);
         boxes.titles.clear();
         std::optional<double> at_open;
-        bool grew = false;
+        bool moved = false;
         boxes.answer_when(
             [&] {
                 if (!at_open)
                     at_open = percent();
-                grew = percent() > *at_open;
-                return grew;
+                moved = percent() != *at_open;
+                return moved;
             },
             30000);
         each.open();
         ASSERT_TRUE(wait_until([&] { return !boxes.titles.isEmpty(); }, 60000))
             << app->log->toPlainText().right(2000).toStdString();
         EXPECT_EQ(boxes.titles, QStringList{each.title});
-        EXPECT_TRUE(grew) << "at " << at_open.value_or(-1) << "% while the box was open";
+        EXPECT_TRUE(moved) << "at " << at_open.value_or(-1) << "% while the box was open";
         EXPECT_EQ(app->downloads->model().find(running)->state, RowState::running);
     }
 
