@@ -87,6 +87,9 @@ signals:
     // Rows have started or ended: once everything that follows from it has happened, before
     // any box tells of it.
     void runs_changed();
+    // The row's run saved its file (a file it found and kept is no new one), before the row
+    // is marked saved.
+    void row_saved(const DownloadRow& row);
     // A single video's run failed, with the explanation in the user's words.
     void download_failed(const QString& explanation);
     // None of the group's rows waits or runs any more: its account, after its status and log.
