@@ -37,9 +37,8 @@ QVariant first_value(QSqlDatabase& db, const QString& statement) {
 // nothing when the file could not be moved.
 QString set_aside(const QString& path, const QDateTime& now) {
     const QFileInfo file(path);
-    const QString name =
-        free_name(file.dir(), u"history.damaged-" + now.toString(u"yyyyMMdd-HHmmss"),
-                  QStringLiteral(".sqlite"));
+    QString name = free_name(file.dir(), u"history.damaged-" + now.toString(u"yyyyMMdd-HHmmss"),
+                             QStringLiteral(".sqlite"));
     const QString moved = file.dir().filePath(name);
     if (!QFile::rename(path, moved))
         return {};

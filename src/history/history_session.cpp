@@ -1,6 +1,7 @@
 #include "history/history_session.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <unordered_set>
 
 #include <QDateTime>
@@ -29,6 +30,21 @@ QString connection_name() {
 
 } // namespace
 
+// The database's thread's side of the task queue.
+class HistoryThreadContext final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit HistoryThreadContext(HistorySession& session)
+        : session_(session) {}
+
+public slots:
+    void run_task() { session_._run_task(); }
+
+private:
+    HistorySession& session_;
+};
+
 HistoryEntry history_entry_for(const DownloadRow& row, qint64 saved_at) {
     HistoryEntry entry;
     entry.saved_at = saved_at;
@@ -44,26 +60,66 @@ HistorySession::HistorySession(HistorySessionSetup setup, QObject* parent)
     : QObject(parent)
     , setup_(std::move(setup))
     , model_(setup_.lang.load())
-    , context_(new QObject) {
+    , context_(new HistoryThreadContext(*this)) {
     context_->moveToThread(&thread_);
     thread_.start();
 }
 
 HistorySession::~HistorySession() {
-    QMetaObject::invokeMethod(
-        context_, [this] { db_.reset(); }, Qt::BlockingQueuedConnection);
+    _on_thread([this] { db_.reset(); });
+    wait_until_written();
     thread_.quit();
     thread_.wait();
     delete context_;
 }
 
-template <typename Task> void HistorySession::_on_thread(Task task) {
-    QMetaObject::invokeMethod(context_, std::move(task), Qt::QueuedConnection);
+void HistorySession::_on_thread(std::function<void()> task) {
+    {
+        const std::lock_guard lock(queue_mutex_);
+        tasks_.push_back(std::move(task));
+    }
+    QMetaObject::invokeMethod(context_, "run_task", Qt::QueuedConnection);
+}
+
+void HistorySession::_run_task() {
+    std::function<void()> next;
+    {
+        const std::lock_guard lock(queue_mutex_);
+        next = std::move(tasks_.front());
+        tasks_.pop_front();
+    }
+    next();
+}
+
+void HistorySession::_answer(std::function<void()> answer) {
+    {
+        const std::lock_guard lock(queue_mutex_);
+        answers_.push_back(std::move(answer));
+    }
+    QMetaObject::invokeMethod(this, "_take_answer", Qt::QueuedConnection);
+}
+
+void HistorySession::_take_answer() {
+    std::function<void()> next;
+    {
+        const std::lock_guard lock(queue_mutex_);
+        next = std::move(answers_.front());
+        answers_.pop_front();
+    }
+    next();
 }
 
 void HistorySession::wait_until_written() {
-    QMetaObject::invokeMethod(
-        context_, [] {}, Qt::BlockingQueuedConnection);
+    std::mutex mutex;
+    std::condition_variable done_changed;
+    bool done = false;
+    _on_thread([&] {
+        const std::lock_guard lock(mutex);
+        done = true;
+        done_changed.notify_one();
+    });
+    std::unique_lock lock(mutex);
+    done_changed.wait(lock, [&] { return done; });
 }
 
 qint64 HistorySession::_forget_before() const {
@@ -79,13 +135,11 @@ void HistorySession::open() {
     _on_thread([this, path = setup_.path, forget = _forget_before()] {
         db_ = std::make_unique<HistoryDatabase>(connection_name());
         QDir().mkpath(QFileInfo(path).absolutePath());
-        OpenedHistory opened = db_->open(path, QDateTime::currentDateTime(), forget);
-        QMetaObject::invokeMethod(
-            this,
-            [this, opened = std::move(opened)]() mutable {
-                _opened(std::move(opened.entries), opened.set_aside, opened.failure);
-            },
-            Qt::QueuedConnection);
+        auto opened =
+            std::make_shared<OpenedHistory>(db_->open(path, QDateTime::currentDateTime(), forget));
+        _answer([this, opened] {
+            _opened(std::move(opened->entries), opened->set_aside, opened->failure);
+        });
     });
     std::vector<HistoryEntry> pending;
     pending.swap(pending_);
@@ -124,11 +178,9 @@ void HistorySession::_store(HistoryEntry entry) {
         entry.size = file.exists() ? file.size() : -1;
         entry.missing = !file.exists();
         std::optional<HistoryEntry> stored = db_->add(std::move(entry));
-        if (!stored)
-            return;
-        QMetaObject::invokeMethod(
-            this, [this, stored = std::move(*stored)]() mutable { model_.add(std::move(stored)); },
-            Qt::QueuedConnection);
+        if (stored)
+            _answer(
+                [this, stored = std::move(*stored)]() mutable { model_.add(std::move(stored)); });
     });
 }
 
@@ -162,9 +214,7 @@ void HistorySession::check_files() {
         for (const auto& [id, path] : files)
             if (!QFileInfo::exists(path))
                 missing.insert(id);
-        QMetaObject::invokeMethod(
-            this, [this, missing = std::move(missing)] { model_.set_missing(missing); },
-            Qt::QueuedConnection);
+        _answer([this, missing = std::move(missing)] { model_.set_missing(missing); });
     });
 }
 
@@ -179,3 +229,5 @@ void HistorySession::set_keeping(const HistoryKeeping& keeping) {
             db_->forget_before(forget);
     });
 }
+
+#include "history_session.moc"

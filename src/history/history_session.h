@@ -1,6 +1,9 @@
 #pragma once
 
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <QObject>
@@ -14,6 +17,7 @@
 #include "i18n/shared_language.h"
 
 class HistoryDatabase;
+class HistoryThreadContext;
 
 // What the history needs from the window that holds it.
 struct HistorySessionSetup {
@@ -56,8 +60,19 @@ signals:
     void opened();
     void log(const QString& line);
 
+private slots:
+    // Each runs the first of its queue: called through Qt's queued calls by name, which carry
+    // nothing of the project's between the threads.
+    void _run_task();
+    void _take_answer();
+
 private:
-    template <typename Task> void _on_thread(Task task);
+    friend class HistoryThreadContext;
+    // Runs `task` on the database's thread, after those handed before it; `answer` runs on this
+    // object's thread, after the answers given before it. Both go through queues of their own,
+    // under a lock of the project's: what they carry is handed over under it.
+    void _on_thread(std::function<void()> task);
+    void _answer(std::function<void()> answer);
     void _opened(std::vector<HistoryEntry> entries, const QString& set_aside,
                  const QString& failure);
     void _store(HistoryEntry entry);
@@ -68,7 +83,10 @@ private:
     HistoryModel model_;
     QThread thread_;
     // Lives on `thread_`: the tasks run in its event loop.
-    QObject* context_ = nullptr;
+    HistoryThreadContext* context_ = nullptr;
+    std::mutex queue_mutex_;
+    std::deque<std::function<void()>> tasks_;
+    std::deque<std::function<void()>> answers_;
     // Used on `thread_` alone.
     std::unique_ptr<HistoryDatabase> db_;
     bool open_asked_ = false;

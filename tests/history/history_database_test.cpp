@@ -95,7 +95,7 @@ TEST_F(HistoryDatabaseTest, RemovedClearedAndForgottenEntriesStayGone) {
         HistoryDatabase db(u"write"_s);
         db.open(path(), NOW);
         for (int at = 1; at <= 5; ++at)
-            ids.push_back(db.add(entry(at * 1000, QString::number(at)))->id);
+            ids.push_back(db.add(entry(qint64{at} * 1000, QString::number(at)))->id);
         db.remove({ids[1], ids[3]});
         db.forget_before(2000);
     }
