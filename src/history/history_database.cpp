@@ -55,6 +55,12 @@ QString entry_haystack(const HistoryEntry& entry) {
     return text.toCaseFolded();
 }
 
+void load_sqlite_driver() {
+    const QString name = QStringLiteral("tavrin-history-driver");
+    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    QSqlDatabase::removeDatabase(name);
+}
+
 HistoryDatabase::HistoryDatabase(QString connection)
     : connection_(std::move(connection)) {}
 

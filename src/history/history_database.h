@@ -51,3 +51,8 @@ private:
 
     QString connection_;
 };
+
+// Loads the SQLite driver's plug-in on the calling thread, opening nothing. A Windows process
+// (under Wine at least) hangs at its exit when a plug-in's library was first loaded by a thread
+// that has ended since: the window's thread loads it before the database's thread uses it.
+void load_sqlite_driver();

@@ -132,6 +132,7 @@ void HistorySession::open() {
     if (open_asked_)
         return;
     open_asked_ = true;
+    load_sqlite_driver();
     _on_thread([this, path = setup_.path, forget = _forget_before()] {
         db_ = std::make_unique<HistoryDatabase>(connection_name());
         QDir().mkpath(QFileInfo(path).absolutePath());
