@@ -138,8 +138,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TAVRIN_HOMEPAGE}")
 # The engine is a Python program of its own; the modules it uses when present are those Debian's
-# yt-dlp package pulls in.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "python3 (>= 3.10), ffmpeg")
+# yt-dlp package pulls in. Qt loads the history's SQLite driver as a plug-in, which no link names.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "python3 (>= 3.10), ffmpeg, libqt6sql6-sqlite")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "python3-brotli, python3-certifi, python3-mutagen, python3-pycryptodome, python3-websockets")
 # dpkg-shlibdeps adds the Qt and C++ runtime packages the executable links.

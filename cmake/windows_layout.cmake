@@ -19,14 +19,14 @@ function(tavrin_layout_copy source destination)
 endfunction()
 
 # The Qt libraries the executable links, and the plug-ins Qt loads at run time: the window
-# system, the native style, TLS through Windows' own Schannel, and the image formats of the icon
-# and of thumbnail headers.
-foreach(module Core Gui Widgets Network)
+# system, the native style, TLS through Windows' own Schannel, the image formats of the icon
+# and of thumbnail headers, and the history's SQLite driver.
+foreach(module Core Gui Widgets Network Sql)
     tavrin_layout_copy($<TARGET_FILE:Qt6::${module}> Qt6${module}.dll)
 endforeach()
 foreach(entry "QWindowsIntegrationPlugin=platforms" "QWindowsVistaStylePlugin=styles"
     "QSchannelBackendPlugin=tls" "QICOPlugin=imageformats" "QJpegPlugin=imageformats"
-    "QGifPlugin=imageformats")
+    "QGifPlugin=imageformats" "QSQLiteDriverPlugin=sqldrivers")
     string(REPLACE "=" ";" entry ${entry})
     list(GET entry 0 plugin)
     list(GET entry 1 folder)

@@ -95,9 +95,11 @@ check_package() {
     dpkg-deb -I "$deb" || problems+=("dpkg-deb -I cannot read the package")
     local depends dependency
     depends="$(dpkg-deb -f "$deb" Depends)" || depends=""
-    # The engine's interpreter and the muxer by name; Qt's libraries through dpkg-shlibdeps.
+    # The engine's interpreter, the muxer and the SQLite driver by name; Qt's libraries through
+    # dpkg-shlibdeps.
     # The engine ships inside, so Debian's packaged one is no dependency.
-    for dependency in python3 ffmpeg libqt6core6 libqt6gui6 libqt6widgets6; do
+    for dependency in python3 ffmpeg libqt6core6 libqt6gui6 libqt6widgets6 libqt6sql6 \
+        libqt6sql6-sqlite; do
         [[ ", $depends," =~ ,\ ${dependency}[\ ,] ]] || problems+=("Depends lacks $dependency")
     done
     [[ ! ", $depends," =~ ,\ yt-dlp[\ ,] ]] || problems+=("Depends names Debian's yt-dlp")

@@ -1,7 +1,8 @@
 # shellcheck shell=bash
 # Sourced by scripts/windows and scripts/test: the recipe of the libraries the Windows build
 # links, all from Debian's own sources, cross-compiled with mingw-w64 into one prefix: qtbase
-# (Core, Gui, Widgets, Network, Test), GoogleTest, simdjson and nlohmann-json's headers. The
+# (Core, Gui, Widgets, Network, Sql with its SQLite driver, Test), SQLite, GoogleTest, simdjson
+# and nlohmann-json's headers. The
 # prefix is built once per machine in the user's cache folder and again only when this file or
 # the toolchain file changes; TAVRIN_WINDOWS_PREFIX names one built elsewhere to use instead.
 
@@ -9,6 +10,8 @@ QT_SOURCE_PACKAGE="qt6-base"
 QT_SOURCE_VERSION="6.4.2+dfsg-10"
 SIMDJSON_SOURCE_PACKAGE="simdjson"
 SIMDJSON_SOURCE_VERSION="3.0.1-1"
+SQLITE_SOURCE_PACKAGE="sqlite3"
+SQLITE_SOURCE_VERSION="3.40.1-2+deb12u2"
 WINDOWS_TOOLCHAIN="$ROOT_DIR/cmake/mingw-w64-x86_64.cmake"
 
 # Prints the prefix for this recipe: a folder of the user's cache named by the recipe's hash.
@@ -54,7 +57,8 @@ unpack_debian_source() {
 # qtbase for x86_64 Windows, shared release libraries optimised for size, with Debian's Qt as
 # the host tools (moc, rcc, uic). Only the modules the app and its tests link are built, without
 # the features they do not use; the image formats, zlib, libpng, libjpeg, FreeType, HarfBuzz and
-# PCRE2 are Qt's bundled copies, TLS is Windows' own Schannel. The Windows platform plug-in
+# PCRE2 are Qt's bundled copies, TLS is Windows' own Schannel. Debian's source of Qt holds no
+# copy of SQLite, so the SQLite driver links the one built from Debian's sqlite3 beforehand. The Windows platform plug-in
 # links only with DirectWrite, which needs Direct2D without its 1.1 interfaces on mingw-w64's
 # headers; Debian's source has no Wintab, so there are no tablet events.
 build_windows_qt() {
@@ -74,7 +78,17 @@ build_windows_qt() {
         -DFEATURE_dbus=OFF \
         -DINPUT_opengl=no \
         -DFEATURE_printsupport=OFF \
-        -DFEATURE_sql=OFF \
+        -DFEATURE_sql=ON \
+        -DFEATURE_sql_sqlite=ON \
+        -DFEATURE_system_sqlite=ON \
+        -DSQLite3_INCLUDE_DIR="$prefix/include" \
+        -DSQLite3_LIBRARY="$prefix/lib/libsqlite3.a" \
+        -DFEATURE_sql_odbc=OFF \
+        -DFEATURE_sql_psql=OFF \
+        -DFEATURE_sql_mysql=OFF \
+        -DFEATURE_sql_ibase=OFF \
+        -DFEATURE_sql_oci=OFF \
+        -DFEATURE_sql_db2=OFF \
         -DFEATURE_xml=OFF \
         -DFEATURE_vulkan=OFF \
         -DFEATURE_androiddeployqt=OFF \
@@ -100,6 +114,19 @@ build_windows_qt() {
         -DFEATURE_direct2d1_1=OFF &&
         cmake --build "$build" &&
         cmake --install "$build"
+}
+
+# SQLite from Debian's source package: its one-file form is generated with the build machine's
+# compiler and tclsh, then compiled for Windows into a static library that Qt's driver links,
+# with the column metadata the driver asks for.
+build_windows_sqlite() {
+    local source="$1" build="$2" prefix="$3"
+    mkdir -p "$build" "$prefix/include" "$prefix/lib" &&
+        (cd "$build" && "$source/configure" --disable-tcl && make sqlite3.c) &&
+        x86_64-w64-mingw32-gcc-posix -O2 -DSQLITE_THREADSAFE=1 -DSQLITE_ENABLE_COLUMN_METADATA \
+            -c "$build/sqlite3.c" -o "$build/sqlite3.o" &&
+        x86_64-w64-mingw32-ar rcs "$prefix/lib/libsqlite3.a" "$build/sqlite3.o" &&
+        cp "$build/sqlite3.h" "$source/src/sqlite3ext.h" "$prefix/include/"
 }
 
 # GoogleTest from the sources Debian's googletest package installs, as static libraries.
@@ -155,10 +182,13 @@ ensure_windows_prefix() {
     rm -rf "$work"
     mkdir -p "$work"
     local staging="$work/prefix" started=$SECONDS
-    echo "=== Windows prefix: building Qt, GoogleTest and simdjson into $prefix" >&2
+    echo "=== Windows prefix: building SQLite, Qt, GoogleTest and simdjson into $prefix" >&2
     unpack_debian_source "$QT_SOURCE_PACKAGE" "$QT_SOURCE_VERSION" "$work/qtbase" >&2 &&
         unpack_debian_source "$SIMDJSON_SOURCE_PACKAGE" "$SIMDJSON_SOURCE_VERSION" \
             "$work/simdjson" >&2 &&
+        unpack_debian_source "$SQLITE_SOURCE_PACKAGE" "$SQLITE_SOURCE_VERSION" \
+            "$work/sqlite" >&2 &&
+        build_windows_sqlite "$work/sqlite" "$work/build-sqlite" "$staging" >&2 &&
         build_windows_qt "$work/qtbase" "$work/build-qtbase" "$staging" >&2 &&
         build_windows_googletest "$work/build-googletest" "$staging" >&2 &&
         build_windows_simdjson "$work/simdjson" "$work/build-simdjson" "$staging" >&2 &&

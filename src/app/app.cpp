@@ -15,6 +15,7 @@
 #include "download/download_list_file.h"
 #include "download/download_session.h"
 #include "engine/user_tools.h"
+#include "history/history_session.h"
 #include "i18n/catalogue.h"
 #include "i18n/text_pair.h"
 #include "persistence/counts_as_set.h"
@@ -62,11 +63,13 @@ App::App(const AppSetup& setup, QWidget* parent)
     analysis = new AnalysisSession({q, engine_copy, lang, paths.FFMPEG}, this);
     app_cfg = _load_app_config();
     _load_settings();
+    history = new HistorySession({paths.history_path, lang, history_keeping}, this);
     status_var.set(_tr(QStringLiteral("ready")));
     _apply_window_icon();
     _build_ui();
     _connect_analysis();
     _connect_downloads();
+    _connect_history();
     for (const QString& line : load_log_lines(downloads->loaded(), lang.load()))
         _log(line);
     _restore_window_state();
@@ -74,6 +77,9 @@ App::App(const AppSetup& setup, QWidget* parent)
     url_var.observe([this](const QString&) { _on_url_changed(); });
 
     QTimer::singleShot(100, this, &App::_poll_queue);
+    // The first pass of the event loop comes after the window is shown: the start waits on no
+    // read of the history.
+    QTimer::singleShot(0, history, &HistorySession::open);
     QTimer::singleShot(800, this, &App::_background_startup_tasks);
 }
 
@@ -133,6 +139,7 @@ void App::resizeEvent(QResizeEvent* event) {
 // to do so. The rows keep their states in the list file, the running ones to run again.
 void App::_on_close() {
     downloads->close(CLOSE_GRACE);
+    history->wait_until_written();
     _save_settings();
     analysis->remove_preview();
 }

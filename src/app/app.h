@@ -29,6 +29,8 @@ struct AnalysisResult;
 class DownloadListView;
 class FormatList;
 class DownloadSession;
+class HistorySession;
+class HistoryView;
 class PlaylistPage;
 struct PlaylistResult;
 class QComboBox;
@@ -131,6 +133,8 @@ public:
     AnalysisSession* analysis = nullptr;
     // The download list, its runs and its file.
     DownloadSession* downloads = nullptr;
+    // The history of saved files and its database, opened once the window shows.
+    HistorySession* history = nullptr;
 
     // Widgets and values that the layout adds.
     QLineEdit* url_entry = nullptr;
@@ -154,6 +158,7 @@ public:
     // The log and the download list, as two tabs.
     QTabWidget* log_tabs = nullptr;
     DownloadListView* downloads_view = nullptr;
+    HistoryView* history_view = nullptr;
 
     // The drop-downs of the subtitle preference.
     QComboBox* subtitle_combo = nullptr;
@@ -174,6 +179,8 @@ private:
     void _build_ui();
     // Shows what the downloads tell in the status line, the progress bar, the log and boxes.
     void _connect_downloads();
+    // Records what the downloads save; Download again puts the address in the link field.
+    void _connect_history();
     // Shows the format list or the list's videos, each under its own caption.
     void _show_format_page(bool playlist);
     void _show_title_and_uploader(const nlohmann::ordered_json& document);

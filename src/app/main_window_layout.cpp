@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextCursor>
@@ -20,6 +21,7 @@
 #include "base/app_info.h"
 #include "download/download_list_view.h"
 #include "engine/tool_set.h"
+#include "history/history_view.h"
 
 namespace {
 
@@ -262,6 +264,14 @@ void App::_build_ui() {
     downloads_view = new DownloadListView(*downloads, lang.load());
     downloads_view->layout()->setContentsMargins(8, 8, 8, 8);
     log_tabs->addTab(downloads_view, _tr(QStringLiteral("downloads")));
+    history_view = new HistoryView(*history, lang.load());
+    history_view->layout()->setContentsMargins(8, 8, 8, 8);
+    log_tabs->addTab(history_view, history_tab_title(lang.load()));
+    // Ctrl+F reaches the history's filter from anywhere in the window.
+    connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, [this] {
+        log_tabs->setCurrentWidget(history_view);
+        history_view->focus_filter();
+    });
     // The log's height, as its frame had: the format list alone grows with the window.
     log_tabs->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     add_padded(column, log_tabs, {14, 0, 14, 14});

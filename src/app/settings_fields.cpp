@@ -179,6 +179,22 @@ const Member SETTINGS_MEMBERS[] = {
      [](const SettingsSave& save) -> Json {
          return save.fields.network_options.parallel_connections;
      }},
+    {"keep_history",
+     [](SettingsFields& fields, const Json* value, const Json&) {
+         if (value && value->is_boolean())
+             fields.history_keeping.on = value->get<bool>();
+     },
+     [](const SettingsSave& save) -> Json {
+         return save.fields.history_keeping.on;
+     }},
+    {"history_days",
+     [](SettingsFields& fields, const Json* value, const Json&) {
+         if (const std::optional<int> days = whole_number_within(value, 0, MAX_HISTORY_DAYS))
+             fields.history_keeping.days = *days;
+     },
+     [](const SettingsSave& save) -> Json {
+         return save.fields.history_keeping.days;
+     }},
 };
 
 } // namespace

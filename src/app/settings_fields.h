@@ -7,6 +7,7 @@
 #include "app/bound_value.h"
 #include "download/downloads_at_once.h"
 #include "download/subtitle_choice.h"
+#include "history/history_keeping.h"
 #include "i18n/shared_language.h"
 #include "options/network_options.h"
 
@@ -33,6 +34,8 @@ struct SettingsFields {
     SubtitleWay subtitle_way = SubtitleWay::embed;
     // The proxy, speed limit and connections for pieces that every engine run and fetch uses.
     NetworkOptions network_options{};
+    // Whether saved files are recorded in the history, and for how many days.
+    HistoryKeeping history_keeping{};
 
     bool operator==(const SettingsFields&) const = default;
 };
@@ -43,7 +46,8 @@ void apply_settings_document(const QByteArray& bytes, SettingsFields& fields);
 
 // The nine members in their fixed order, then the quality choice for lists, how many
 // downloads run at once, the subtitle preference and the network options (the proxy's
-// password in the platform's protected form, see protect_secret), with the state and geometry
+// password in the platform's protected form, see protect_secret) and how the history is kept,
+// with the state and geometry
 // chosen at this save: two-space indentation, non-ASCII written as itself, the platform's line
 // breaks and none after the closing brace.
 QByteArray settings_document(const SettingsFields& fields, const QString& window_state,

@@ -45,6 +45,8 @@ AppPaths::AppPaths(const QString& application_dir, const std::optional<UserFolde
     const QDir config(config_dir);
     config_path = config.filePath(QStringLiteral("settings.json"));
     engine_update_stamp = config.filePath(QStringLiteral("engine_update_check.txt"));
+    history_path = (user ? QDir(QDir(user->data).absolutePath()) : config)
+                       .filePath(QStringLiteral("history.sqlite"));
 #ifndef _WIN32
     const QDir cache(user ? QDir(user->cache).absolutePath()
                           : dir.filePath(QStringLiteral("cache")));

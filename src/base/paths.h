@@ -15,7 +15,7 @@ inline constexpr char INSTALLED_LAYOUT_MARKER[] = "installed_layout";
 // A user's own folders for the installed layout, where that user may write.
 struct UserFolders {
     QString config; // settings and the engine update stamp
-    QString data;   // the tools the engine may replace itself in
+    QString data;   // the tools the engine may replace itself in, and the history
     QString cache;  // what can be made again, such as the engine's compiled copy
 };
 
@@ -45,6 +45,8 @@ struct AppPaths {
     QString config_path;
     QString app_config_path;
     QString engine_update_stamp;
+    // The history of saved files: beside the settings, or among the user's data.
+    QString history_path;
     // Where the engine file's compiled copy is kept; empty where the engine is a native
     // executable (Windows), which has nothing to copy.
     QString ENGINE_COPIES_DIR;

@@ -211,14 +211,6 @@ std::optional<DownloadRow> row_from_object(const ordered_json& object) {
     return row;
 }
 
-// A name in `folder` that no file has yet.
-QString free_name(const QDir& folder, const QString& stem) {
-    QString name = stem + u".json";
-    for (int more = 2; QFileInfo::exists(folder.filePath(name)); ++more)
-        name = stem + u'-' + QString::number(more) + u".json";
-    return name;
-}
-
 } // namespace
 
 // The document is written out directly, byte for byte as the JSON library dumps it with an
@@ -280,7 +272,8 @@ LoadedDownloadList load_download_list(const QString& path, const QDateTime& now)
         return {std::move(*rows), {}, std::move(left_out)};
     const QFileInfo file(path);
     const QString name =
-        free_name(file.dir(), u"downloads.damaged-" + now.toString(u"yyyyMMdd-HHmmss"));
+        free_name(file.dir(), u"downloads.damaged-" + now.toString(u"yyyyMMdd-HHmmss"),
+                  QStringLiteral(".json"));
     if (!QFile::rename(path, file.dir().filePath(name)))
         return {};
     return {{}, name, {}};

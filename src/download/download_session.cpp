@@ -211,6 +211,8 @@ void DownloadSession::_on_done(const RowDoneMessage& done) {
     const RowState state = !outcome.success ? RowState::failed
                            : done.existed   ? RowState::skipped
                                             : RowState::saved;
+    if (state == RowState::saved)
+        emit row_saved(row);
     scheduler_.run_ended(done.id, state, explanation);
     _settle();
     if (boxed)

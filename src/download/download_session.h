@@ -96,6 +96,9 @@ signals:
     // A row has ended (saved, skipped, failed with its explanation, or cancelled), as the list
     // now shows it; before any box tells of it.
     void row_finished(const DownloadRow& row);
+    // The row's run saved its file (a file it found and kept is no new one), before the row
+    // is marked saved.
+    void row_saved(const DownloadRow& row);
     // A single video's run failed while no other row waited or ran, with the explanation in
     // the user's words.
     void download_failed(const QString& explanation);

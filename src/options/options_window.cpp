@@ -1,5 +1,6 @@
 #include "options/options_window.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -11,8 +12,16 @@
 
 #include "download/downloads_at_once.h"
 #include "i18n/catalogue.h"
+#include "i18n/text_pair.h"
 
 namespace {
+
+constexpr TextPair HISTORY{"履歴", "History"};
+constexpr TextPair KEEP_HISTORY{"保存したファイルを履歴に記録する",
+                                "Keep a history of the saved files"};
+constexpr TextPair HISTORY_DAYS{"履歴を残す期間", "Keep entries for"};
+constexpr TextPair FOREVER{"無期限", "Always"};
+constexpr TextPair DAYS_SUFFIX{" 日", " days"};
 
 // A field under its label, with a line of smaller text below it that tells what it takes.
 void add_field(QFormLayout* form, const QString& label_text, QWidget* field,
@@ -49,7 +58,7 @@ QSpinBox* spin_box(int minimum, int maximum, int value) {
 } // namespace
 
 OptionsWindow::OptionsWindow(QWidget* owner, Language language, const NetworkOptions& options,
-                             int downloads_at_once)
+                             int downloads_at_once, const HistoryKeeping& history)
     : QDialog(owner)
     , language_(language)
     , chosen_(options) {
@@ -82,6 +91,19 @@ OptionsWindow::OptionsWindow(QWidget* owner, Language language, const NetworkOpt
     at_once_box = spin_box(MIN_DOWNLOADS_AT_ONCE, MAX_DOWNLOADS_AT_ONCE, downloads_at_once);
     add_field(list_form, text("at_once"), at_once_box);
     column->addWidget(list);
+
+    auto* kept = new QGroupBox(in_language(language, HISTORY));
+    auto* kept_form = new QFormLayout(kept);
+    keep_history_box = new QCheckBox(in_language(language, KEEP_HISTORY));
+    keep_history_box->setChecked(history.on);
+    kept_form->addRow(keep_history_box);
+    history_days_box = spin_box(0, MAX_HISTORY_DAYS, history.days);
+    history_days_box->setSpecialValueText(in_language(language, FOREVER));
+    history_days_box->setSuffix(in_language(language, DAYS_SUFFIX));
+    history_days_box->setEnabled(history.on);
+    add_field(kept_form, in_language(language, HISTORY_DAYS), history_days_box);
+    connect(keep_history_box, &QCheckBox::toggled, history_days_box, &QSpinBox::setEnabled);
+    column->addWidget(kept);
 
     problem_label = new QLabel;
     problem_label->setTextFormat(Qt::PlainText);
@@ -120,4 +142,8 @@ void OptionsWindow::accept() {
 
 int OptionsWindow::downloads_at_once() const {
     return at_once_box->value();
+}
+
+HistoryKeeping OptionsWindow::history_keeping() const {
+    return {keep_history_box->isChecked(), history_days_box->value()};
 }

@@ -7,6 +7,7 @@
 #endif
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -59,4 +60,11 @@ FileReplaced replace_file(const QString& path, const QByteArray& content, bool o
     if (!file.commit())
         return {file.errorString()};
     return {};
+}
+
+QString free_name(const QDir& folder, const QString& stem, const QString& suffix) {
+    QString name = stem + suffix;
+    for (int more = 2; QFileInfo::exists(folder.filePath(name)); ++more)
+        name = stem + u'-' + QString::number(more) + suffix;
+    return name;
 }

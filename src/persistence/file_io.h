@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QByteArray>
+#include <QDir>
 #include <QString>
 
 // The whole file, or nothing when it is missing or unreadable.
@@ -22,3 +23,6 @@ struct FileReplaced {
 // readable and writable by its owner alone before anything is written into it; otherwise it
 // keeps the permissions the file had.
 FileReplaced replace_file(const QString& path, const QByteArray& content, bool owner_only = false);
+
+// A name in `folder` that no file has yet: `stem` and `suffix`, or with "-2", "-3"… between them.
+QString free_name(const QDir& folder, const QString& stem, const QString& suffix);

@@ -176,6 +176,19 @@ TEST(SettingsFile, EachMemberByItsOwnRule) {
         {R"({"parallel_downloads": 2.5})",
          [](F&) {
          }},
+        {R"({"keep_history": false, "history_days": 7})",
+         [](F& f) {
+             f.history_keeping = {false, 7};
+         }},
+        {R"({"keep_history": "no", "history_days": 3651})",
+         [](F&) {
+         }},
+        {R"({"keep_history": 0, "history_days": -1})",
+         [](F&) {
+         }},
+        {R"({"history_days": 1.5})",
+         [](F&) {
+         }},
         {R"({"subtitle_language": "pt-BR", "subtitle_way": "file"})",
          [](F& f) {
              f.subtitle_language = QStringLiteral("pt-BR");
@@ -248,6 +261,7 @@ TEST(SettingsFile, WrittenFormIsExact) {
     fields->playlist_quality = ListQuality::up_to_480p;
     fields->downloads_at_once = 2;
     fields->subtitle_language = QStringLiteral("ja");
+    fields->history_keeping = {false, 30};
     QByteArray expected =
         QByteArrayLiteral("{\n"
                           "  \"destination\": \"C:\\\\Users\\\\太郎\\\\\\\"q\\\"\",\n"
@@ -266,7 +280,9 @@ TEST(SettingsFile, WrittenFormIsExact) {
                           "  \"proxy\": \"\",\n"
                           "  \"proxy_password\": \"\",\n"
                           "  \"speed_limit\": \"\",\n"
-                          "  \"parallel_connections\": 4\n"
+                          "  \"parallel_connections\": 4,\n"
+                          "  \"keep_history\": false,\n"
+                          "  \"history_days\": 30\n"
                           "}");
 #ifdef _WIN32
     expected.replace("\n", "\r\n");
@@ -294,6 +310,7 @@ TEST(SettingsFile, WhatIsWrittenReadsBackTheSame) {
     written->subtitle_way = SubtitleWay::file;
     written->network_options = {QStringLiteral("https://name@proxy.test:3128"),
                                 QStringLiteral("p:w@d"), QStringLiteral("2M"), 8};
+    written->history_keeping = {true, 3650};
     const std::unique_ptr<SettingsFields> read = defaults();
     read->lang.store(Language::ja);
     apply_settings_document(
@@ -320,6 +337,7 @@ TEST(SettingsFile, EveryMemberReadsBackWhatItWrote) {
     written->subtitle_way = SubtitleWay::file;
     written->network_options = {QStringLiteral("socks5://name@proxy.test:1080"),
                                 QStringLiteral("word"), QStringLiteral("500K"), 2};
+    written->history_keeping = {false, 90};
     const QByteArray text =
         settings_document(*written, QStringLiteral("zoomed"), QStringLiteral("900x800+5-6"));
     written->saved_window_state = QStringLiteral("zoomed");
@@ -356,6 +374,9 @@ TEST(SettingsFile, AFileWithoutTheListQualityLoadsAsBefore) {
     EXPECT_EQ(loaded(document)->subtitle_language, QString());
     EXPECT_EQ(loaded(document)->subtitle_way, SubtitleWay::embed);
     EXPECT_TRUE(loaded(document)->network_options == NetworkOptions{});
+    // The history is kept, for good.
+    EXPECT_TRUE(loaded(document)->history_keeping.on);
+    EXPECT_EQ(loaded(document)->history_keeping.days, 0);
 }
 
 // The password is kept in the platform's protected form: on Windows never as itself.

@@ -46,6 +46,7 @@ TEST(Paths, EverythingLiesBesideTheApplicationDirectory) {
     EXPECT_EQ(paths.config_path, u"/opt/tavrin/settings.json");
     EXPECT_EQ(paths.app_config_path, u"/opt/tavrin/app_config.json");
     EXPECT_EQ(paths.engine_update_stamp, u"/opt/tavrin/engine_update_check.txt");
+    EXPECT_EQ(paths.history_path, u"/opt/tavrin/history.sqlite");
     EXPECT_EQ(paths.ENGINE_COPIES_DIR, copies(u"/opt/tavrin/cache/engine"));
 }
 
@@ -69,6 +70,7 @@ TEST(Paths, InstalledLayoutKeepsOnlyTheUsersFilesInTheUsersFolders) {
         {"app_config_path", &AppPaths::app_config_path, u"/opt/tavrin/app_config.json"_s},
         {"engine_update_stamp", &AppPaths::engine_update_stamp,
          u"/home/u/config/engine_update_check.txt"_s},
+        {"history_path", &AppPaths::history_path, u"/home/u/data/history.sqlite"_s},
         {"ENGINE_COPIES_DIR", &AppPaths::ENGINE_COPIES_DIR, copies(u"/home/u/cache/engine")},
     };
     const AppPaths installed(QStringLiteral("/opt/tavrin"),

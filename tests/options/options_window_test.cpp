@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QSpinBox>
 
 #include "download/download_session.h"
+#include "history/history_session.h"
 #include "support/app_fixture.h"
 #include "support/files.h"
 #include "support/options_choice.h"
@@ -103,4 +105,38 @@ TEST(OptionsWindow, ChecksBeforeSavingAndShowsNoPassword) {
     const auto again = make_app(dir, "en_US");
     EXPECT_TRUE(again->network_options == app->network_options);
     EXPECT_EQ(again->downloads->scheduler().limit(), 3);
+}
+
+// The history's choice: kept for good by default; a number of days, or off, which leaves the
+// days aside; saved, handed to the history at once and read back at the next start.
+TEST(OptionsWindow, HowTheHistoryIsKept) {
+    for (const auto& [locale, keep, always] :
+         {std::tuple{"en_US", u"Keep a history of the saved files"_s, u"Always"_s},
+          std::tuple{"ja_JP", u"保存したファイルを履歴に記録する"_s, u"無期限"_s}}) {
+        ScratchAppDir dir;
+        const auto app = make_app(dir, locale);
+        OptionsWindow* window = open_options(*app);
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->keep_history_box->text(), keep);
+        EXPECT_TRUE(window->keep_history_box->isChecked());
+        EXPECT_EQ(window->history_days_box->value(), 0);
+        EXPECT_EQ(window->history_days_box->text(), always);
+        EXPECT_EQ(window->history_days_box->maximum(), 3650);
+        window->keep_history_box->setChecked(false);
+        EXPECT_FALSE(window->history_days_box->isEnabled());
+        window->reject();
+    }
+    ScratchAppDir dir;
+    const auto app = make_app(dir, "en_US");
+    ASSERT_TRUE(
+        choose_options(*app, [](OptionsWindow& window) { window.history_days_box->setValue(30); }));
+    EXPECT_TRUE((app->history->keeping() == HistoryKeeping{true, 30}));
+    EXPECT_TRUE(read_file(dir.file(u"settings.json"_s)).contains("\"history_days\": 30"));
+    ASSERT_TRUE(choose_options(
+        *app, [](OptionsWindow& window) { window.keep_history_box->setChecked(false); }));
+    EXPECT_TRUE((app->history->keeping() == HistoryKeeping{false, 30}));
+    app->close();
+    const auto again = make_app(dir, "en_US");
+    EXPECT_TRUE((again->history_keeping == HistoryKeeping{false, 30}));
+    EXPECT_TRUE((again->history->keeping() == HistoryKeeping{false, 30}));
 }
