@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QIcon>
@@ -17,6 +18,9 @@
 #include "engine/user_tools.h"
 #include "i18n/catalogue.h"
 #include "i18n/text_pair.h"
+#include "links/clipboard_watch.h"
+#include "links/link_batch.h"
+#include "links/pending_links.h"
 #include "persistence/counts_as_set.h"
 
 namespace {
@@ -60,8 +64,21 @@ App::App(const AppSetup& setup, QWidget* parent)
          }},
         this);
     analysis = new AnalysisSession({q, engine_copy, lang, paths.FFMPEG}, this);
+    // The links the last run did not analyse come back too; they start with the downloads.
+    link_batch = new LinkBatch(
+        {q, engine_copy, [this] { return _common_ytdlp_args(); }, lang,
+         QDir(paths.config_dir).filePath(QString::fromLatin1(PENDING_LINKS_FILE_NAME)),
+         [this](const QString& details) {
+             return _friendly_error(details);
+         }},
+        *downloads, this);
+    connect(link_batch, &LinkBatch::log, this, &App::_log);
     app_cfg = _load_app_config();
     _load_settings();
+    _apply_clipboard_watch();
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+            &App::_on_clipboard_changed);
+    setAcceptDrops(true);
     status_var.set(_tr(QStringLiteral("ready")));
     _apply_window_icon();
     _build_ui();
@@ -133,6 +150,7 @@ void App::resizeEvent(QResizeEvent* event) {
 // to do so. The rows keep their states in the list file, the running ones to run again.
 void App::_on_close() {
     downloads->close(CLOSE_GRACE);
+    link_batch->flush();
     _save_settings();
     analysis->remove_preview();
 }

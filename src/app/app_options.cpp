@@ -1,5 +1,7 @@
-// App's entry point of the Options window: the network options and how many downloads run at
-// once, saved when OK accepts them.
+// App's entry point of the Options window: the network options, how many downloads run at
+// once and the clipboard watch, saved when OK accepts them.
+#include <QCheckBox>
+
 #include "app/app.h"
 #include "download/download_session.h"
 #include "options/options_window.h"
@@ -7,13 +9,18 @@
 // Window-modal and returning at once, as the update dialog: the drain goes on behind it. The
 // runs under way keep the options they started with.
 void App::_show_options() {
-    auto* dialog = new OptionsWindow(this, lang.load(), network_options, downloads_at_once);
+    auto* dialog =
+        new OptionsWindow(this, lang.load(), network_options, downloads_at_once, watch_clipboard);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     connect(dialog, &QDialog::accepted, this, [this, dialog] {
         network_options = dialog->chosen();
         downloads_at_once = dialog->downloads_at_once();
         downloads->set_limit(downloads_at_once);
+        if (const bool watch = dialog->clipboard_box->isChecked(); watch != watch_clipboard) {
+            watch_clipboard = watch;
+            _apply_clipboard_watch();
+        }
         _save_settings();
     });
     dialog->open();

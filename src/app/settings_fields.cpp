@@ -179,6 +179,14 @@ const Member SETTINGS_MEMBERS[] = {
      [](const SettingsSave& save) -> Json {
          return save.fields.network_options.parallel_connections;
      }},
+    {"watch_clipboard",
+     [](SettingsFields& fields, const Json* value, const Json&) {
+         if (value && value->is_boolean())
+             fields.watch_clipboard = value->get<bool>();
+     },
+     [](const SettingsSave& save) -> Json {
+         return save.fields.watch_clipboard;
+     }},
 };
 
 } // namespace

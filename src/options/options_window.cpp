@@ -1,5 +1,6 @@
 #include "options/options_window.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -49,7 +50,7 @@ QSpinBox* spin_box(int minimum, int maximum, int value) {
 } // namespace
 
 OptionsWindow::OptionsWindow(QWidget* owner, Language language, const NetworkOptions& options,
-                             int downloads_at_once)
+                             int downloads_at_once, bool watch_clipboard)
     : QDialog(owner)
     , language_(language)
     , chosen_(options) {
@@ -81,6 +82,9 @@ OptionsWindow::OptionsWindow(QWidget* owner, Language language, const NetworkOpt
     auto* list_form = new QFormLayout(list);
     at_once_box = spin_box(MIN_DOWNLOADS_AT_ONCE, MAX_DOWNLOADS_AT_ONCE, downloads_at_once);
     add_field(list_form, text("at_once"), at_once_box);
+    clipboard_box = new QCheckBox(text("watch_clipboard"));
+    clipboard_box->setChecked(watch_clipboard);
+    list_form->addRow(clipboard_box);
     column->addWidget(list);
 
     problem_label = new QLabel;

@@ -5,21 +5,23 @@
 #include "i18n/language.h"
 #include "options/network_options.h"
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
 // The Options window: the proxy with its password, the speed limit and the connections for
-// pieces, and how many downloads of the list run at once. OK checks what was typed and, when
-// something is malformed, says what in the window and keeps it open; otherwise `chosen` holds
-// the options and the dialog is accepted. It shows the password only as dots.
+// pieces, how many downloads of the list run at once, and whether copied links are taken. OK checks
+// what was typed and, when something is malformed, says what in the window and keeps it open;
+// otherwise `chosen` holds the options and the dialog is accepted. It shows the password only as
+// dots.
 class OptionsWindow final : public QDialog {
     Q_OBJECT
 
 public:
     OptionsWindow(QWidget* owner, Language language, const NetworkOptions& options,
-                  int downloads_at_once);
+                  int downloads_at_once, bool watch_clipboard = false);
 
     // OK's check: accepts the dialog, or shows the problem and keeps it open.
     void accept() override;
@@ -33,6 +35,7 @@ public:
     QLineEdit* speed_limit_edit = nullptr;
     QSpinBox* connections_box = nullptr;
     QSpinBox* at_once_box = nullptr;
+    QCheckBox* clipboard_box = nullptr;
     QLabel* problem_label = nullptr;
     QPushButton* ok_btn = nullptr;
     QPushButton* cancel_btn = nullptr;

@@ -266,7 +266,8 @@ TEST(SettingsFile, WrittenFormIsExact) {
                           "  \"proxy\": \"\",\n"
                           "  \"proxy_password\": \"\",\n"
                           "  \"speed_limit\": \"\",\n"
-                          "  \"parallel_connections\": 4\n"
+                          "  \"parallel_connections\": 4,\n"
+                          "  \"watch_clipboard\": false\n"
                           "}");
 #ifdef _WIN32
     expected.replace("\n", "\r\n");
@@ -294,6 +295,7 @@ TEST(SettingsFile, WhatIsWrittenReadsBackTheSame) {
     written->subtitle_way = SubtitleWay::file;
     written->network_options = {QStringLiteral("https://name@proxy.test:3128"),
                                 QStringLiteral("p:w@d"), QStringLiteral("2M"), 8};
+    written->watch_clipboard = true;
     const std::unique_ptr<SettingsFields> read = defaults();
     read->lang.store(Language::ja);
     apply_settings_document(
@@ -320,6 +322,7 @@ TEST(SettingsFile, EveryMemberReadsBackWhatItWrote) {
     written->subtitle_way = SubtitleWay::file;
     written->network_options = {QStringLiteral("socks5://name@proxy.test:1080"),
                                 QStringLiteral("word"), QStringLiteral("500K"), 2};
+    written->watch_clipboard = true;
     const QByteArray text =
         settings_document(*written, QStringLiteral("zoomed"), QStringLiteral("900x800+5-6"));
     written->saved_window_state = QStringLiteral("zoomed");
@@ -356,6 +359,7 @@ TEST(SettingsFile, AFileWithoutTheListQualityLoadsAsBefore) {
     EXPECT_EQ(loaded(document)->subtitle_language, QString());
     EXPECT_EQ(loaded(document)->subtitle_way, SubtitleWay::embed);
     EXPECT_TRUE(loaded(document)->network_options == NetworkOptions{});
+    EXPECT_FALSE(loaded(document)->watch_clipboard);
 }
 
 // The password is kept in the platform's protected form: on Windows never as itself.
