@@ -27,6 +27,11 @@ constexpr TextPair ALL_DONE{"すべてのリンクを解析しました。", "Ev
 
 const QString PREFIX = QStringLiteral("[Links] ");
 
+// A link leaves the links file a while after its rows entered the download list, whose file is
+// written meanwhile: a kill between the two writes finds it in both files, and the next start
+// leaves out the links the list holds.
+constexpr auto REMOVAL_DELAY = std::chrono::milliseconds(1000);
+
 } // namespace
 
 LinkBatch::LinkBatch(LinkBatchSetup setup, DownloadSession& downloads, QObject* parent)
@@ -35,10 +40,15 @@ LinkBatch::LinkBatch(LinkBatchSetup setup, DownloadSession& downloads, QObject* 
     , downloads_(downloads)
     , writer_(setup_.path) {
     pending_write_.setSingleShot(true);
-    pending_write_.setInterval(0);
     connect(&pending_write_, &QTimer::timeout, this, &LinkBatch::_write);
-    if (const std::optional<QByteArray> bytes = read_whole_file(setup_.path))
-        for (PendingLink& link : pending_links_from_document(*bytes))
+    const std::optional<QByteArray> bytes = read_whole_file(setup_.path);
+    if (!bytes)
+        return;
+    std::unordered_set<QString> listed;
+    for (const DownloadRow& row : downloads_.model().rows())
+        listed.insert(row.job.url);
+    for (PendingLink& link : pending_links_from_document(*bytes))
+        if (!listed.contains(link.url))
             links_.push_back({next_token_++, std::move(link), false});
 }
 
@@ -68,7 +78,7 @@ int LinkBatch::add(const QStringList& links, const LinkChoice& choice) {
     if (!lines.isEmpty())
         emit log(lines.join(u'\n'));
     if (count > 0) {
-        _changed();
+        _changed(std::chrono::milliseconds(0));
         start();
     }
     return count;
@@ -99,8 +109,6 @@ void LinkBatch::_analyse(Waiting& waiting) {
     });
 }
 
-// The rows go into the download list before the link leaves the links file: a kill between
-// the two writes finds it in both, and the next start skips it as waiting in the list.
 bool LinkBatch::handle(const WorkerMessage& message) {
     const auto* answer =
         message.kind == LINK_ANSWER_KIND ? message.payload_as<LinkAnswer>() : nullptr;
@@ -126,15 +134,16 @@ bool LinkBatch::handle(const WorkerMessage& message) {
     if (!line.isEmpty())
         emit log(PREFIX + line);
     downloads_.add(std::move(added));
-    _changed();
+    _changed(REMOVAL_DELAY);
     if (links_.empty())
         emit log(PREFIX + in_language(language, ALL_DONE));
     start();
     return true;
 }
 
-void LinkBatch::_changed() {
-    pending_write_.start();
+void LinkBatch::_changed(std::chrono::milliseconds delay) {
+    if (!pending_write_.isActive() || delay < pending_write_.remainingTimeAsDuration())
+        pending_write_.start(delay);
 }
 
 // The document is made on the writer's thread from a copy of the links.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -44,7 +45,8 @@ struct LinkBatchSetup {
 // Many links at once: each is analysed in turn on a worker, a few at once, and what its
 // analysis finds is added to the download list in the batch's choices. A link already waiting
 // or running in the list, or already in a batch, is skipped with a log line. The links not yet
-// analysed are kept in the links file, and the next start brings them back.
+// analysed are kept in the links file, and the next start brings back those that the download
+// list does not hold.
 class LinkBatch final : public QObject {
     Q_OBJECT
 
@@ -74,8 +76,8 @@ private:
         bool started = false;
     };
     void _analyse(Waiting& waiting);
-    // The links file is written once the changes made together are done.
-    void _changed();
+    // The links file is written once the changes made together are done, or after `delay`.
+    void _changed(std::chrono::milliseconds delay);
     void _write();
 
     LinkBatchSetup setup_;
