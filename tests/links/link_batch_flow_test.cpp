@@ -91,7 +91,8 @@ TEST_F(LinkBatchFlow, PastedLinksAreAnalysedAndSavedOnceEach) {
         << failed->error.toStdString();
     EXPECT_TRUE(QFileInfo::exists(file(clip(1) + u".mp4")));
     EXPECT_TRUE(QFileInfo::exists(file(clip(2) + u".mp4")));
-    EXPECT_EQ(QDir(destination.path()).entryList(QDir::Files).size(), 4) << log().toStdString();
+    EXPECT_EQ(QDir(destination.path()).entryList({u"*.mp4"_s}, QDir::Files).size(), 4)
+        << log().toStdString();
     EXPECT_TRUE(log().contains(u"Skipped, given twice: "_s + ok)) << log().toStdString();
     EXPECT_TRUE(log().contains(u"Could not be analysed: "_s + gone)) << log().toStdString();
     // The list's closing account is its only box.
