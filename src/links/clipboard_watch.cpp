@@ -6,7 +6,7 @@ QStringList ClipboardWatch::copied(const QString& text, const QString& field) {
     if (text == last_)
         return {};
     last_ = text;
-    const QStringList links = copied_links(text);
+    QStringList links = copied_links(text);
     if (distinct_links(links).size() == 1 && links.front() == field.trimmed())
         return {};
     return links;

@@ -17,7 +17,7 @@ QStringList links_in_url_file(const QByteArray& bytes);
 
 // The links a file holds: a `.url` file's shortcut, any other file's text; nothing for a file
 // that cannot be read or is larger than MAX_LINK_FILE_BYTES.
-inline constexpr qint64 MAX_LINK_FILE_BYTES = 16 * 1024 * 1024;
+inline constexpr qint64 MAX_LINK_FILE_BYTES = qint64{16} * 1024 * 1024;
 QStringList links_in_file(const QString& path);
 
 // What was copied, when it is nothing but links apart from white space; else nothing, so

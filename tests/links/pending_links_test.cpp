@@ -34,8 +34,8 @@ TEST(PendingLinks, WhatIsWrittenReadsBackTheSame) {
 // out, the others kept; a document that cannot be read holds none.
 TEST(PendingLinks, MalformedLinksAreLeftOut) {
     const std::string folder = FOLDER.toStdString();
-    const auto link = [&folder](const std::string& url, const std::string& dest,
-                                const std::string& quality, const std::string& language) {
+    const auto link = [](const std::string& url, const std::string& dest,
+                         const std::string& quality, const std::string& language) {
         return R"({"url": ")" + url + R"(", "dest": ")" + dest + R"(", "quality": ")" + quality +
                R"(", "embed_thumbnail": true, "subtitle_language": ")" + language +
                R"(", "subtitle_way": "embed"})";
