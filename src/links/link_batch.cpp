@@ -50,6 +50,7 @@ LinkBatch::LinkBatch(LinkBatchSetup setup, DownloadSession& downloads, QObject* 
     for (PendingLink& link : pending_links_from_document(*bytes))
         if (!listed.contains(link.url))
             links_.push_back({next_token_++, std::move(link), false});
+    restored_ = links_.size();
 }
 
 int LinkBatch::add(const QStringList& links, const LinkChoice& choice) {
@@ -85,8 +86,8 @@ int LinkBatch::add(const QStringList& links, const LinkChoice& choice) {
 }
 
 void LinkBatch::start() {
-    if (held_ && !links_.empty())
-        emit log(PREFIX + in_language(setup_.lang.load(), BROUGHT_BACK).arg(links_.size()));
+    if (held_ && restored_ > 0)
+        emit log(PREFIX + in_language(setup_.lang.load(), BROUGHT_BACK).arg(restored_));
     held_ = false;
     for (Waiting& waiting : links_) {
         if (running_ >= LINK_ANALYSES_AT_ONCE)

@@ -86,6 +86,8 @@ private:
     quint64 next_token_ = 1;
     int running_ = 0;
     bool held_ = true;
+    // The links the last run left, told of when the analyses first start.
+    std::size_t restored_ = 0;
     BackgroundFileWriter writer_;
     QTimer pending_write_;
 };

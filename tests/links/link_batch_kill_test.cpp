@@ -109,6 +109,9 @@ TEST(LinkBatchKill, NoLinkIsLostWhenTheAppIsClosedOrKilledHalfWay) {
     const auto app = make_app(dir, "en_US");
     ASSERT_TRUE(wait_until([&] { return app->link_batch->waiting() == 0; }, 120000))
         << app->log->toPlainText().toStdString();
+    EXPECT_TRUE(app->log->toPlainText().contains(
+        u"%1 links the last run did not analyse are analysed now."_s.arg(LINKS - at_kill.rows)))
+        << app->log->toPlainText().toStdString();
     std::multiset<QString> rows;
     for (const DownloadRow& row : app->downloads->model().rows()) {
         rows.insert(row.job.url);
