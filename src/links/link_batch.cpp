@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include <QDateTime>
+
 #include "analysis/analysis_messages.h"
 #include "analysis/analysis_worker.h"
 #include "base/worker_thread.h"
@@ -17,6 +19,9 @@ constexpr TextPair TAKEN{"%1 件のリンクを順に解析し、ダウンロー
                          "%1 links are analysed in turn and added to the download list."};
 constexpr TextPair BROUGHT_BACK{"前回解析されなかった %1 件のリンクを解析します。",
                                 "%1 links the last run did not analyse are analysed now."};
+constexpr TextPair SET_ASIDE{
+    "解析待ちのリンクのファイルが壊れていたため、%1として退避しました。",
+    "The file of links waiting for analysis was damaged; it was set aside as %1."};
 constexpr TextPair IN_LIST{"ダウンロード一覧で待機中か実行中のため、スキップしました: %1",
                            "Skipped, already waiting or running in the download list: %1"};
 constexpr TextPair TWICE{"二度目のため、スキップしました: %1", "Skipped, given twice: %1"};
@@ -44,10 +49,17 @@ LinkBatch::LinkBatch(LinkBatchSetup setup, DownloadSession& downloads, QObject* 
     const std::optional<QByteArray> bytes = read_whole_file(setup_.path);
     if (!bytes)
         return;
+    std::optional<std::vector<PendingLink>> kept = pending_links_from_document(*bytes);
+    if (!kept) {
+        set_aside_ =
+            set_aside_damaged(setup_.path, QStringLiteral("links"), QDateTime::currentDateTime())
+                .value_or(QString());
+        return;
+    }
     std::unordered_set<QString> listed;
     for (const DownloadRow& row : downloads_.model().rows())
         listed.insert(row.job.url);
-    for (PendingLink& link : pending_links_from_document(*bytes))
+    for (PendingLink& link : *kept)
         if (!listed.contains(link.url))
             links_.push_back({next_token_++, std::move(link), false});
     restored_ = links_.size();
@@ -86,6 +98,8 @@ int LinkBatch::add(const QStringList& links, const LinkChoice& choice) {
 }
 
 void LinkBatch::start() {
+    if (held_ && !set_aside_.isEmpty())
+        emit log(PREFIX + in_language(setup_.lang.load(), SET_ASIDE).arg(set_aside_));
     if (held_ && restored_ > 0)
         emit log(PREFIX + in_language(setup_.lang.load(), BROUGHT_BACK).arg(restored_));
     held_ = false;

@@ -46,7 +46,7 @@ struct LinkBatchSetup {
 // analysis finds is added to the download list in the batch's choices. A link already waiting
 // or running in the list, or already in a batch, is skipped with a log line. The links not yet
 // analysed are kept in the links file, and the next start brings back those that the download
-// list does not hold.
+// list does not hold; a damaged links file is set aside, as a damaged list file is.
 class LinkBatch final : public QObject {
     Q_OBJECT
 
@@ -88,6 +88,8 @@ private:
     bool held_ = true;
     // The links the last run left, told of when the analyses first start.
     std::size_t restored_ = 0;
+    // The name a damaged links file was given when it was set aside; empty when none was.
+    QString set_aside_;
     BackgroundFileWriter writer_;
     QTimer pending_write_;
 };

@@ -50,15 +50,15 @@ QByteArray pending_links_document(const std::vector<PendingLink>& links) {
     return QByteArray::fromStdString(document.dump(1));
 }
 
-std::vector<PendingLink> pending_links_from_document(const QByteArray& bytes) {
+std::optional<std::vector<PendingLink>> pending_links_from_document(const QByteArray& bytes) {
     const std::optional<ordered_json> document = parse_json_document(bytes);
     if (!document || !document->is_object())
-        return {};
+        return std::nullopt;
     const auto version = document->find("version");
     const auto list = document->find("links");
     if (version == document->end() || *version != FORMAT_VERSION || list == document->end() ||
         !list->is_array())
-        return {};
+        return std::nullopt;
     std::vector<PendingLink> links;
     for (const ordered_json& object : *list)
         if (std::optional<PendingLink> link = link_from_object(object))

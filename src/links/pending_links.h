@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <QByteArray>
@@ -34,6 +35,6 @@ struct PendingLink {
 QByteArray pending_links_document(const std::vector<PendingLink>& links);
 
 // The links of a document in their order; a link whose members are missing or malformed,
-// whose address is not http(s) or whose folder is not absolute is left out. A document that
-// cannot be read at all holds none.
-std::vector<PendingLink> pending_links_from_document(const QByteArray& bytes);
+// whose address is not http(s) or whose folder is not absolute is left out. Nothing when the
+// document is damaged: not JSON, or not of this shape.
+std::optional<std::vector<PendingLink>> pending_links_from_document(const QByteArray& bytes);

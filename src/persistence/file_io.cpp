@@ -6,7 +6,9 @@
 #include <unistd.h>
 #endif
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -59,4 +61,16 @@ FileReplaced replace_file(const QString& path, const QByteArray& content, bool o
     if (!file.commit())
         return {file.errorString()};
     return {};
+}
+
+std::optional<QString> set_aside_damaged(const QString& path, const QString& stem,
+                                         const QDateTime& now) {
+    const QDir folder = QFileInfo(path).dir();
+    const QString base = stem + u".damaged-" + now.toString(u"yyyyMMdd-HHmmss");
+    QString name = base + u".json";
+    for (int more = 2; QFileInfo::exists(folder.filePath(name)); ++more)
+        name = base + u'-' + QString::number(more) + u".json";
+    if (!QFile::rename(path, folder.filePath(name)))
+        return std::nullopt;
+    return name;
 }

@@ -181,3 +181,22 @@ TEST_F(LinkBatchFlow, TheClipboardWatchTakesEachCopyOfLinksOnce) {
     QCoreApplication::processEvents();
     EXPECT_EQ(app->url_var.get(), server.watch_url(u"plain"_s));
 }
+
+// A links file that cannot be read is set aside under a name of its own, as a damaged list file
+// is, and the log says so when the analyses start.
+TEST(LinkBatchFile, ADamagedLinksFileIsSetAside) {
+    ScratchAppDir dir;
+    const QString path = dir.file(QString::fromLatin1(PENDING_LINKS_FILE_NAME));
+    write_file(path, "{\"version\": 1, \"links\": [");
+    const auto app = make_app(dir, "en_US");
+    EXPECT_FALSE(QFileInfo::exists(path));
+    const QStringList aside = QDir(dir.path()).entryList({u"links.damaged-*.json"_s}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(read_file(dir.file(aside.front())), "{\"version\": 1, \"links\": [");
+    EXPECT_EQ(app->link_batch->waiting(), 0U);
+    app->link_batch->start();
+    EXPECT_TRUE(app->log->toPlainText().contains(
+        u"[Links] The file of links waiting for analysis was damaged; it was set aside as "_s +
+        aside.front() + u'.'))
+        << app->log->toPlainText().toStdString();
+}

@@ -50,8 +50,11 @@ Kept kept(const ScratchAppDir& dir) {
             found.links.insert(row.job.url);
     }
     std::set<QString> waiting;
-    for (const PendingLink& link : pending_links_from_document(
-             read_file(dir.file(QString::fromLatin1(PENDING_LINKS_FILE_NAME)))))
+    const std::vector<PendingLink> pending =
+        pending_links_from_document(
+            read_file(dir.file(QString::fromLatin1(PENDING_LINKS_FILE_NAME))))
+            .value_or(std::vector<PendingLink>{});
+    for (const PendingLink& link : pending)
         waiting.insert(link.url);
     // A link whose rows were kept just before it left the links file is in both: it counts once.
     for (const QString& url : waiting)

@@ -27,11 +27,11 @@ TEST(PendingLinks, WhatIsWrittenReadsBackTheSame) {
         {u"http://b.test/日本"_s, {FOLDER, ListQuality::audio_m4a, true, {}}},
     };
     EXPECT_EQ(pending_links_from_document(pending_links_document(links)), links);
-    EXPECT_TRUE(pending_links_from_document(pending_links_document({})).empty());
+    EXPECT_EQ(pending_links_from_document(pending_links_document({})), std::vector<PendingLink>{});
 }
 
 // A link that could reach the engine as an option or save outside an absolute folder is left
-// out, the others kept; a document that cannot be read holds none.
+// out, the others kept; a document that cannot be read is damaged.
 TEST(PendingLinks, MalformedLinksAreLeftOut) {
     const std::string folder = FOLDER.toStdString();
     const auto link = [](const std::string& url, const std::string& dest,
@@ -47,13 +47,14 @@ TEST(PendingLinks, MalformedLinksAreLeftOut) {
                                  link("https://c.test/", folder, "8k", "") + "," +
                                  link("https://d.test/", folder, "best", "--x") + "," +
                                  R"({"url": "https://e.test/"}, 7)" + "]}";
-    const std::vector<PendingLink> read =
+    const std::optional<std::vector<PendingLink>> read =
         pending_links_from_document(QByteArray::fromStdString(document));
-    ASSERT_EQ(read.size(), 1U);
-    EXPECT_EQ(read.front().url, u"https://a.test/1");
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), 1U);
+    EXPECT_EQ(read->front().url, u"https://a.test/1");
     for (const char* damaged : {"", "[]", "{\"version\": 2, \"links\": []}",
                                 "{\"version\": \"1\", \"links\": []}", "{\"version\": 1}", "{"})
-        EXPECT_TRUE(pending_links_from_document(damaged).empty()) << damaged;
+        EXPECT_FALSE(pending_links_from_document(damaged)) << damaged;
 }
 
 TEST(LinkRows, AVideoIsOneRowInTheBatchQuality) {
