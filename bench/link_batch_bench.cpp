@@ -1,4 +1,4 @@
-// Many links at once. 13a: 1,000 links put in with Paste, each analysed and its row run to the
+// Many links at once. 10a: 1,000 links put in with Paste, each analysed and its row run to the
 // end: the longest UI-thread event from the paste until every link is in the list and every
 // row has ended, against a batch of 10. The engine is a stand-in that answers an analysis with
 // a small document at once and a download with fake_engine's progress lines: the real engine
@@ -100,7 +100,7 @@ int main(int argc, char* argv[]) {
     for (const auto& [links, run] : {std::pair{SHORT_BATCH, *short_run}, {LONG_BATCH, *long_run}})
         std::printf("batch of %d: longest UI-thread event %.1f ms (%s), all ended after %.0f ms\n",
                     links, run.longest_ms, qPrintable(run.longest_event), run.elapsed_ms);
-    ResultRow row = ratio_row("13a. 1,000 links pasted, analysed and run to the end: longest "
+    ResultRow row = ratio_row("10a. 1,000 links pasted, analysed and run to the end: longest "
                               "single UI-thread event from the paste to the last row's end, "
                               "1,000 links / 10 links",
                               "1,000 links", long_run->longest_ms, "10 links",
