@@ -70,7 +70,9 @@ std::optional<BatchRun> run_batch(TimedApplication& application, int links) {
     };
     application.reset();
     const auto start = BenchClock::now();
-    app->_paste();
+    // The paste is an event of its own, as the button's click is, so that its cost counts.
+    QMetaObject::invokeMethod(
+        app.get(), [&app] { app->_paste(); }, Qt::QueuedConnection);
     if (!run_until(done, BATCH_TIMEOUT_MS)) {
         std::fprintf(stderr, "%zu links waiting, %zu rows\n", app->link_batch->waiting(),
                      app->downloads->model().rows().size());
