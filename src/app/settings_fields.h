@@ -45,8 +45,8 @@ void apply_settings_document(const QByteArray& bytes, SettingsFields& fields);
 
 // The nine members in their fixed order, then the quality choice for lists, how many
 // downloads run at once, the subtitle preference, the network options (the proxy's
-// password in the platform's protected form, see protect_secret) and the clipboard watch, with the state and geometry
-// chosen at this save: two-space indentation, non-ASCII written as itself, the platform's line
-// breaks and none after the closing brace.
+// password in the platform's protected form, see protect_secret) and the clipboard watch, with the
+// state and geometry chosen at this save: two-space indentation, non-ASCII written as itself, the
+// platform's line breaks and none after the closing brace.
 QByteArray settings_document(const SettingsFields& fields, const QString& window_state,
                              const QString& window_geometry);
