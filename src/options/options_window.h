@@ -21,7 +21,7 @@ class OptionsWindow final : public QDialog {
 
 public:
     OptionsWindow(QWidget* owner, Language language, const NetworkOptions& options,
-                  int downloads_at_once, bool watch_clipboard = false);
+                  int downloads_at_once, bool watch_clipboard);
 
     // OK's check: accepts the dialog, or shows the problem and keeps it open.
     void accept() override;
