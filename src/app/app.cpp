@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QIcon>
@@ -18,6 +19,9 @@
 #include "history/history_session.h"
 #include "i18n/catalogue.h"
 #include "i18n/text_pair.h"
+#include "links/clipboard_watch.h"
+#include "links/link_batch.h"
+#include "links/pending_links.h"
 #include "persistence/counts_as_set.h"
 
 namespace {
@@ -61,9 +65,22 @@ App::App(const AppSetup& setup, QWidget* parent)
          }},
         this);
     analysis = new AnalysisSession({q, engine_copy, lang, paths.FFMPEG}, this);
+    // The links the last run did not analyse come back too; they start with the downloads.
+    link_batch = new LinkBatch(
+        {q, engine_copy, [this] { return _common_ytdlp_args(); }, lang,
+         QDir(paths.config_dir).filePath(QString::fromLatin1(PENDING_LINKS_FILE_NAME)),
+         [this](const QString& details) {
+             return _friendly_error(details);
+         }},
+        *downloads, this);
+    connect(link_batch, &LinkBatch::log, this, &App::_log);
     app_cfg = _load_app_config();
     _load_settings();
     history = new HistorySession({paths.history_path, lang, history_keeping}, this);
+    _apply_clipboard_watch();
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+            &App::_on_clipboard_changed);
+    setAcceptDrops(true);
     status_var.set(_tr(QStringLiteral("ready")));
     _apply_window_icon();
     _build_ui();
@@ -140,6 +157,7 @@ void App::resizeEvent(QResizeEvent* event) {
 void App::_on_close() {
     downloads->close(CLOSE_GRACE);
     history->wait_until_written();
+    link_batch->flush();
     _save_settings();
     analysis->remove_preview();
 }

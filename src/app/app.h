@@ -31,6 +31,8 @@ class FormatList;
 class DownloadSession;
 class HistorySession;
 class HistoryView;
+class ClipboardWatch;
+class LinkBatch;
 class PlaylistPage;
 struct PlaylistResult;
 class QComboBox;
@@ -82,6 +84,15 @@ public:
     void _update_ytdlp_worker();
 
     void _on_url_changed();
+    // Links in the field, pasted, dropped or read from a file: one goes into the URL field,
+    // several into the download list, each once analysed (see LinkBatch).
+    void _take_links(const QStringList& links);
+    void _add_links(const QStringList& links);
+    void _add_links_from_file();
+    // A copy while the clipboard is watched (see ClipboardWatch); the watch begins and ends
+    // with the option.
+    void _on_clipboard_changed();
+    void _apply_clipboard_watch();
     void _on_cookie_change();
     void _schedule_analysis(int delay_ms);
     void _analyze_now();
@@ -135,10 +146,14 @@ public:
     DownloadSession* downloads = nullptr;
     // The history of saved files and its database, opened once the window shows.
     HistorySession* history = nullptr;
+    // Many links at once, each analysed in turn before it joins the download list.
+    LinkBatch* link_batch = nullptr;
+    std::unique_ptr<ClipboardWatch> clipboard_watch;
 
     // Widgets and values that the layout adds.
     QLineEdit* url_entry = nullptr;
     QPushButton* analyze_btn = nullptr;
+    QPushButton* links_file_btn = nullptr;
     QLabel* preview_label = nullptr;
     TextVar title_var;
     TextVar duration_var;
@@ -173,6 +188,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Links, or text and files holding them, dropped on the window.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void _apply_window_icon();
@@ -207,6 +225,9 @@ private:
     void _show_thumbnail(const QString& png_path);
     void _show_thumbnail_error();
     void _handle_download(const WorkerMessage& message);
+    void _handle_links(const WorkerMessage& message);
+    // Text with several links in the URL field goes to the download list and leaves it empty.
+    bool _take_field_links();
     // Cancel is enabled while anything runs; the focus it had goes back to Download.
     void _update_cancel();
     void _handle_update_info(const WorkerMessage& message);

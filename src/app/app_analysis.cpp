@@ -32,6 +32,8 @@ std::optional<QString> shown_member(const nlohmann::ordered_json& document, cons
 } // namespace
 
 void App::_on_url_changed() {
+    if (_take_field_links())
+        return;
     _schedule_analysis(700);
 }
 

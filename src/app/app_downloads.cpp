@@ -9,6 +9,7 @@
 #include "download/download_list_view.h"
 #include "download/download_request.h"
 #include "download/download_session.h"
+#include "links/link_batch.h"
 
 // Pressed with the keyboard, Download hands the focus on to Cancel when the run starts at
 // once; a row that waits leaves it where the next one can be added.
@@ -55,6 +56,7 @@ void App::_handle_download(const WorkerMessage& message) {
 
 void App::_handle_engine_ready(const WorkerMessage&) {
     downloads->start_waiting();
+    link_batch->start();
 }
 
 // Download stays usable while rows run, so that more can be added: only the analysis decides

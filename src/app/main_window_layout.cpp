@@ -102,9 +102,12 @@ void App::_build_ui() {
     name_for_screen_readers(url_entry, url_label, url_label->text());
     auto* paste_btn = new QPushButton(button_text(_tr(QStringLiteral("paste"))));
     analyze_btn = new QPushButton(button_text(_tr(QStringLiteral("reanalyze"))));
+    links_file_btn = new QPushButton(button_text(_tr(QStringLiteral("links_file"))));
     urlrow->addWidget(url_entry, 1);
     urlrow->addSpacing(8);
     urlrow->addWidget(paste_btn);
+    urlrow->addSpacing(8);
+    urlrow->addWidget(links_file_btn);
     urlrow->addSpacing(8);
     urlrow->addWidget(analyze_btn);
     add_padded(column, urlrow, {14, 0, 14, 0});
@@ -282,6 +285,7 @@ void App::_build_ui() {
     connect(support_btn, &QPushButton::clicked, this, &App::_support);
     connect(paste_btn, &QPushButton::clicked, this, &App::_paste);
     connect(analyze_btn, &QPushButton::clicked, this, &App::_analyze_now);
+    connect(links_file_btn, &QPushButton::clicked, this, &App::_add_links_from_file);
     connect(choose_btn, &QPushButton::clicked, this, &App::_choose_dest);
     connect(open_btn, &QPushButton::clicked, this, &App::_open_dest);
     connect(cookie_combo, &QComboBox::activated, this, &App::_on_cookie_change);

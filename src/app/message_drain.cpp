@@ -14,6 +14,7 @@
 #include "download/download_run.h"
 #include "engine/engine_self_update.h"
 #include "i18n/text_pair.h"
+#include "links/link_batch.h"
 #include "updates/update_messages.h"
 
 namespace {
@@ -86,6 +87,7 @@ void App::_dispatch(const WorkerMessage& message) {
         {ROW_PROGRESS_KIND, &App::_handle_download},
         {ROW_PHASE_KIND, &App::_handle_download},
         {ROW_DONE_KIND, &App::_handle_download},
+        {LINK_ANSWER_KIND, &App::_handle_links},
         {UPDATE_INFO_KIND, &App::_handle_update_info},
         {ENGINE_READY_KIND, &App::_handle_engine_ready},
         {UPDATE_AVAILABLE_KIND, &App::_handle_update_available},

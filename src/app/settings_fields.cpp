@@ -195,6 +195,14 @@ const Member SETTINGS_MEMBERS[] = {
      [](const SettingsSave& save) -> Json {
          return save.fields.history_keeping.days;
      }},
+    {"watch_clipboard",
+     [](SettingsFields& fields, const Json* value, const Json&) {
+         if (value && value->is_boolean())
+             fields.watch_clipboard = value->get<bool>();
+     },
+     [](const SettingsSave& save) -> Json {
+         return save.fields.watch_clipboard;
+     }},
 };
 
 } // namespace

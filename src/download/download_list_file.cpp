@@ -8,8 +8,6 @@
 #include <unordered_set>
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include "analysis/subtitle_offers.h"
 #include "engine/file_name.h"
@@ -270,13 +268,10 @@ LoadedDownloadList load_download_list(const QString& path, const QDateTime& now)
     QStringList left_out;
     if (std::optional<std::vector<DownloadRow>> rows = rows_from_document(*bytes, &left_out))
         return {std::move(*rows), {}, std::move(left_out)};
-    const QFileInfo file(path);
-    const QString name =
-        free_name(file.dir(), u"downloads.damaged-" + now.toString(u"yyyyMMdd-HHmmss"),
-                  QStringLiteral(".json"));
-    if (!QFile::rename(path, file.dir().filePath(name)))
+    const std::optional<QString> name = set_aside_damaged(path, QStringLiteral("downloads"), now);
+    if (!name)
         return {};
-    return {{}, name, {}};
+    return {{}, *name, {}};
 }
 
 QStringList load_log_lines(const LoadedDownloadList& loaded, Language language) {

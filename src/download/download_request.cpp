@@ -141,6 +141,19 @@ std::optional<NewDownloads> downloads_for_press(QWidget* parent, Language langua
                       : video_download(parent, language, press, folder);
 }
 
+std::optional<QString> batch_destination(QWidget* parent, Language language, const QString& dest) {
+    const QString folder = dest.trimmed();
+    const Check* refused = folder.isEmpty()         ? &NO_DESTINATION
+                           : !QDir().mkpath(folder) ? &FOLDER_NOT_CREATED
+                                                    : nullptr;
+    if (!refused)
+        return QFileInfo(folder).absoluteFilePath();
+    QMessageBox::warning(parent, in_language(language, refused->title),
+                         in_language(language, refused->message) +
+                             (refused == &FOLDER_NOT_CREATED ? folder : QString()));
+    return std::nullopt;
+}
+
 void show_download_failed(QWidget* parent, Language language, const QString& explanation) {
     QMessageBox::critical(parent, in_language(language, DOWNLOAD_FAILED_TITLE), explanation);
 }

@@ -53,6 +53,10 @@ std::optional<NewDownloads> downloads_for_press(QWidget* parent, Language langua
                                                 const DownloadPress& press,
                                                 const DownloadPressSteps& steps);
 
+// The folder links added many at once are saved in, made when it is missing, as an absolute
+// path; nothing, after the box that tells why, when `dest` is empty or cannot be made.
+std::optional<QString> batch_destination(QWidget* parent, Language language, const QString& dest);
+
 // The box of a single video's download that failed.
 void show_download_failed(QWidget* parent, Language language, const QString& explanation);
 

@@ -58,7 +58,8 @@ QSpinBox* spin_box(int minimum, int maximum, int value) {
 } // namespace
 
 OptionsWindow::OptionsWindow(QWidget* owner, Language language, const NetworkOptions& options,
-                             int downloads_at_once, const HistoryKeeping& history)
+                             int downloads_at_once, const HistoryKeeping& history,
+                             bool watch_clipboard)
     : QDialog(owner)
     , language_(language)
     , chosen_(options) {
@@ -90,6 +91,9 @@ OptionsWindow::OptionsWindow(QWidget* owner, Language language, const NetworkOpt
     auto* list_form = new QFormLayout(list);
     at_once_box = spin_box(MIN_DOWNLOADS_AT_ONCE, MAX_DOWNLOADS_AT_ONCE, downloads_at_once);
     add_field(list_form, text("at_once"), at_once_box);
+    clipboard_box = new QCheckBox(text("watch_clipboard"));
+    clipboard_box->setChecked(watch_clipboard);
+    list_form->addRow(clipboard_box);
     column->addWidget(list);
 
     auto* kept = new QGroupBox(in_language(language, HISTORY));

@@ -13,15 +13,16 @@ class QPushButton;
 class QSpinBox;
 
 // The Options window: the proxy with its password, the speed limit and the connections for
-// pieces, how many downloads of the list run at once, and how the history is kept. OK checks what
-// was typed and, when something is malformed, says what in the window and keeps it open; otherwise
-// `chosen` holds the options and the dialog is accepted. It shows the password only as dots.
+// pieces, how many downloads of the list run at once, how the history is kept and whether copied
+// links are taken. OK checks what was typed and, when something is malformed, says what in the
+// window and keeps it open; otherwise `chosen` holds the options and the dialog is accepted. It
+// shows the password only as dots.
 class OptionsWindow final : public QDialog {
     Q_OBJECT
 
 public:
     OptionsWindow(QWidget* owner, Language language, const NetworkOptions& options,
-                  int downloads_at_once, const HistoryKeeping& history = {});
+                  int downloads_at_once, const HistoryKeeping& history, bool watch_clipboard);
 
     // OK's check: accepts the dialog, or shows the problem and keeps it open.
     void accept() override;
@@ -39,6 +40,7 @@ public:
     QCheckBox* keep_history_box = nullptr;
     // 0 keeps the entries for good.
     QSpinBox* history_days_box = nullptr;
+    QCheckBox* clipboard_box = nullptr;
     QLabel* problem_label = nullptr;
     QPushButton* ok_btn = nullptr;
     QPushButton* cancel_btn = nullptr;

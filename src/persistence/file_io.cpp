@@ -6,6 +6,7 @@
 #include <unistd.h>
 #endif
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -66,5 +67,15 @@ QString free_name(const QDir& folder, const QString& stem, const QString& suffix
     QString name = stem + suffix;
     for (int more = 2; QFileInfo::exists(folder.filePath(name)); ++more)
         name = stem + u'-' + QString::number(more) + suffix;
+    return name;
+}
+
+std::optional<QString> set_aside_damaged(const QString& path, const QString& stem,
+                                         const QDateTime& now) {
+    const QDir folder = QFileInfo(path).dir();
+    const QString name = free_name(folder, stem + u".damaged-" + now.toString(u"yyyyMMdd-HHmmss"),
+                                   QStringLiteral(".json"));
+    if (!QFile::rename(path, folder.filePath(name)))
+        return std::nullopt;
     return name;
 }

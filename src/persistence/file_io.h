@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QString>
 
@@ -16,6 +17,12 @@ struct FileReplaced {
 
     explicit operator bool() const { return failure.isEmpty(); }
 };
+
+// Renames the damaged file `path` to "<stem>.damaged-<now>.json" in its folder, "-2", "-3"…
+// added when a file has that name; answers the name it was given, or nothing when it could not
+// be renamed.
+std::optional<QString> set_aside_damaged(const QString& path, const QString& stem,
+                                         const QDateTime& now);
 
 // Writes beside the file, every byte and the flush to the disk checked, and only then moves the
 // result into place: any failure (a full disk, a locked or read-only file) leaves the previous

@@ -282,7 +282,8 @@ TEST(SettingsFile, WrittenFormIsExact) {
                           "  \"speed_limit\": \"\",\n"
                           "  \"parallel_connections\": 4,\n"
                           "  \"keep_history\": false,\n"
-                          "  \"history_days\": 30\n"
+                          "  \"history_days\": 30,\n"
+                          "  \"watch_clipboard\": false\n"
                           "}");
 #ifdef _WIN32
     expected.replace("\n", "\r\n");
@@ -311,6 +312,7 @@ TEST(SettingsFile, WhatIsWrittenReadsBackTheSame) {
     written->network_options = {QStringLiteral("https://name@proxy.test:3128"),
                                 QStringLiteral("p:w@d"), QStringLiteral("2M"), 8};
     written->history_keeping = {true, 3650};
+    written->watch_clipboard = true;
     const std::unique_ptr<SettingsFields> read = defaults();
     read->lang.store(Language::ja);
     apply_settings_document(
@@ -338,6 +340,7 @@ TEST(SettingsFile, EveryMemberReadsBackWhatItWrote) {
     written->network_options = {QStringLiteral("socks5://name@proxy.test:1080"),
                                 QStringLiteral("word"), QStringLiteral("500K"), 2};
     written->history_keeping = {false, 90};
+    written->watch_clipboard = true;
     const QByteArray text =
         settings_document(*written, QStringLiteral("zoomed"), QStringLiteral("900x800+5-6"));
     written->saved_window_state = QStringLiteral("zoomed");
@@ -377,6 +380,7 @@ TEST(SettingsFile, AFileWithoutTheListQualityLoadsAsBefore) {
     // The history is kept, for good.
     EXPECT_TRUE(loaded(document)->history_keeping.on);
     EXPECT_EQ(loaded(document)->history_keeping.days, 0);
+    EXPECT_FALSE(loaded(document)->watch_clipboard);
 }
 
 // The password is kept in the platform's protected form: on Windows never as itself.

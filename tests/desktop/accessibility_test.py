@@ -199,6 +199,7 @@ def expect_english(expect):
     # Paste shows that the states read here tell an available button from one
     # that is not, so that the two checks after it can fail.
     expect.button("Paste", sensitive=True)
+    expect.button("Add links from a file…", sensitive=True)
     expect.button("Analyze Again", sensitive=True)
     expect.button("Download", sensitive=False)
     expect.button("Cancel", sensitive=False)

@@ -4,12 +4,13 @@
 #include "support/qt_printers.h"
 
 // The forty-six texts of the window, three for saving the sound alone, sixteen for lists,
-// seventeen for the download list, ten for subtitles and ten for the Options window.
-TEST(Catalogue, BothTablesHoldTheSameHundredAndTwoKeys) {
+// seventeen for the download list, ten for subtitles, eleven for the Options window and four
+// for files of links.
+TEST(Catalogue, BothTablesHoldTheSameHundredAndSevenKeys) {
     const auto& ja = I18N().value(QStringLiteral("ja"));
     const auto& en = I18N().value(QStringLiteral("en"));
-    EXPECT_EQ(ja.size(), 102);
-    EXPECT_EQ(en.size(), 102);
+    EXPECT_EQ(ja.size(), 107);
+    EXPECT_EQ(en.size(), 107);
     for (auto it = ja.cbegin(); it != ja.cend(); ++it)
         EXPECT_TRUE(en.contains(it.key())) << it.key().toStdString();
 }

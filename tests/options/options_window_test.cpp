@@ -11,6 +11,7 @@
 
 #include "download/download_session.h"
 #include "history/history_session.h"
+#include "links/clipboard_watch.h"
 #include "support/app_fixture.h"
 #include "support/files.h"
 #include "support/options_choice.h"
@@ -139,4 +140,33 @@ TEST(OptionsWindow, HowTheHistoryIsKept) {
     const auto again = make_app(dir, "en_US");
     EXPECT_TRUE((again->history_keeping == HistoryKeeping{false, 30}));
     EXPECT_TRUE((again->history->keeping() == HistoryKeeping{false, 30}));
+}
+
+// The clipboard watch is off until it is ticked; ticked, it watches at once, is saved, and the
+// next start watches again.
+TEST(OptionsWindow, TheClipboardWatchIsOffUntilTicked) {
+    for (const auto& [locale, label] :
+         {std::pair{"en_US", u"&Watch the clipboard for copied links"_s},
+          std::pair{"ja_JP", u"コピーしたリンクを取り込む(&W)"_s}}) {
+        ScratchAppDir dir;
+        const auto app = make_app(dir, locale);
+        EXPECT_FALSE(app->clipboard_watch);
+        OptionsWindow* window = open_options(*app);
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->clipboard_box->text(), label);
+        EXPECT_FALSE(window->clipboard_box->isChecked());
+        window->reject();
+
+        ASSERT_TRUE(choose_options(
+            *app, [](OptionsWindow& chosen) { chosen.clipboard_box->setChecked(true); }));
+        EXPECT_TRUE(app->clipboard_watch);
+        EXPECT_TRUE(read_file(dir.file(u"settings.json"_s)).contains("\"watch_clipboard\": true"));
+        app->close();
+        const auto again = make_app(dir, locale);
+        EXPECT_TRUE(again->clipboard_watch);
+        OptionsWindow* reopened = open_options(*again);
+        ASSERT_TRUE(reopened);
+        EXPECT_TRUE(reopened->clipboard_box->isChecked());
+        reopened->reject();
+    }
 }

@@ -59,8 +59,9 @@ LOCALES = {"en": "en_US.UTF-8", "ja": "ja_JP.UTF-8"}
 # list; the focus starts on the first, and disabled ones (Download and Cancel before an analysis)
 # are passed over.
 FOCUS_ORDER = (
-    "options", "updates", "licenses", "support", "url", "paste", "analyse", "cookies", "formats",
-    "destination", "choose", "open", "thumbnail", "language", "download", "cancel", "tabs",
+    "options", "updates", "licenses", "support", "url", "paste", "links_file", "analyse", "cookies",
+    "formats", "destination", "choose", "open", "thumbnail", "language", "download", "cancel",
+    "tabs",
 )
 
 
