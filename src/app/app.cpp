@@ -17,6 +17,7 @@
 #include "engine/user_tools.h"
 #include "i18n/catalogue.h"
 #include "i18n/text_pair.h"
+#include "notify/download_desktop.h"
 #include "persistence/counts_as_set.h"
 
 namespace {
@@ -67,6 +68,7 @@ App::App(const AppSetup& setup, QWidget* parent)
     _build_ui();
     _connect_analysis();
     _connect_downloads();
+    _connect_desktop();
     for (const QString& line : load_log_lines(downloads->loaded(), lang.load()))
         _log(line);
     _restore_window_state();
@@ -113,6 +115,10 @@ void App::_background_startup_tasks() {
 }
 
 void App::closeEvent(QCloseEvent* event) {
+    if (!quitting_ && desktop->hide_on_close(keep_in_tray)) {
+        event->ignore();
+        return;
+    }
     _on_close();
     event->accept();
 }

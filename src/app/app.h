@@ -26,6 +26,7 @@
 
 class AnalysisSession;
 struct AnalysisResult;
+class DownloadDesktop;
 class DownloadListView;
 class FormatList;
 class DownloadSession;
@@ -131,6 +132,8 @@ public:
     AnalysisSession* analysis = nullptr;
     // The download list, its runs and its file.
     DownloadSession* downloads = nullptr;
+    // The downloads' notices, tray icon and sleep inhibitor.
+    DownloadDesktop* desktop = nullptr;
 
     // Widgets and values that the layout adds.
     QLineEdit* url_entry = nullptr;
@@ -174,6 +177,8 @@ private:
     void _build_ui();
     // Shows what the downloads tell in the status line, the progress bar, the log and boxes.
     void _connect_downloads();
+    // The tray icon's Show Window, Stop All and Quit, and the notices of the downloads' ends.
+    void _connect_desktop();
     // Shows the format list or the list's videos, each under its own caption.
     void _show_format_page(bool playlist);
     void _show_title_and_uploader(const nlohmann::ordered_json& document);
@@ -207,6 +212,8 @@ private:
     void _handle_update_available(const WorkerMessage& message);
 
     bool placement_tracked_ = false;
+    // Quit was chosen in the tray: the window closes even when it would go to the tray.
+    bool quitting_ = false;
     // The captions of the format list's frame, in the language the window was built in.
     QString format_caption_;
     QString playlist_caption_;

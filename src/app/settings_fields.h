@@ -33,6 +33,8 @@ struct SettingsFields {
     SubtitleWay subtitle_way = SubtitleWay::embed;
     // The proxy, speed limit and connections for pieces that every engine run and fetch uses.
     NetworkOptions network_options{};
+    // Closing the window leaves the app running in the tray.
+    bool keep_in_tray = false;
 
     bool operator==(const SettingsFields&) const = default;
 };
@@ -42,9 +44,9 @@ struct SettingsFields {
 void apply_settings_document(const QByteArray& bytes, SettingsFields& fields);
 
 // The nine members in their fixed order, then the quality choice for lists, how many
-// downloads run at once, the subtitle preference and the network options (the proxy's
-// password in the platform's protected form, see protect_secret), with the state and geometry
-// chosen at this save: two-space indentation, non-ASCII written as itself, the platform's line
-// breaks and none after the closing brace.
+// downloads run at once, the subtitle preference, the network options (the proxy's
+// password in the platform's protected form, see protect_secret) and the tray choice, with the
+// state and geometry chosen at this save: two-space indentation, non-ASCII written as itself, the
+// platform's line breaks and none after the closing brace.
 QByteArray settings_document(const SettingsFields& fields, const QString& window_state,
                              const QString& window_geometry);

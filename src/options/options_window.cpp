@@ -1,5 +1,6 @@
 #include "options/options_window.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -11,6 +12,7 @@
 
 #include "download/downloads_at_once.h"
 #include "i18n/catalogue.h"
+#include "notify/notify_texts.h"
 
 namespace {
 
@@ -81,6 +83,8 @@ OptionsWindow::OptionsWindow(QWidget* owner, Language language, const NetworkOpt
     auto* list_form = new QFormLayout(list);
     at_once_box = spin_box(MIN_DOWNLOADS_AT_ONCE, MAX_DOWNLOADS_AT_ONCE, downloads_at_once);
     add_field(list_form, text("at_once"), at_once_box);
+    keep_in_tray_check = new QCheckBox(keep_in_tray_text(language));
+    list_form->addRow(keep_in_tray_check);
     column->addWidget(list);
 
     problem_label = new QLabel;

@@ -5,13 +5,15 @@
 #include "i18n/language.h"
 #include "options/network_options.h"
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
 // The Options window: the proxy with its password, the speed limit and the connections for
-// pieces, and how many downloads of the list run at once. OK checks what was typed and, when
+// pieces, how many downloads of the list run at once, and whether closing the window keeps the
+// app in the tray. OK checks what was typed and, when
 // something is malformed, says what in the window and keeps it open; otherwise `chosen` holds
 // the options and the dialog is accepted. It shows the password only as dots.
 class OptionsWindow final : public QDialog {
@@ -33,6 +35,8 @@ public:
     QLineEdit* speed_limit_edit = nullptr;
     QSpinBox* connections_box = nullptr;
     QSpinBox* at_once_box = nullptr;
+    // Set by the window that opens it, read when OK accepted.
+    QCheckBox* keep_in_tray_check = nullptr;
     QLabel* problem_label = nullptr;
     QPushButton* ok_btn = nullptr;
     QPushButton* cancel_btn = nullptr;
