@@ -35,18 +35,26 @@ FreedesktopNotifier::FreedesktopNotifier(const QDBusConnection& bus, QObject* pa
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this](QDBusPendingCallWatcher* call) {
                 const QDBusPendingReply<QStringList> reply = *call;
-                if (reply.isValid())
-                    markup_ = reply.value().contains(QStringLiteral("body-markup"));
+                markup_ = !reply.isValid() || reply.value().contains(QStringLiteral("body-markup"));
+                for (const auto& [notice, label] : std::exchange(waiting_, {}))
+                    _send(notice, label);
                 call->deleteLater();
             });
 }
 
 void FreedesktopNotifier::show(const Notice& notice, const QString& action_label) {
+    if (markup_)
+        _send(notice, action_label);
+    else
+        waiting_.emplace_back(notice, action_label);
+}
+
+void FreedesktopNotifier::_send(const Notice& notice, const QString& action_label) {
     QDBusMessage call = method(QStringLiteral("Notify"));
     const QVariantMap hints{
         {QStringLiteral("desktop-entry"), QString::fromLatin1(APP_PACKAGE_NAME)}};
     call << QString::fromUtf8(APP_NAME) << uint{0} << QString::fromLatin1(APP_PACKAGE_NAME)
-         << notice.title << (markup_ ? notice.body.toHtmlEscaped() : notice.body)
+         << notice.title << (*markup_ ? notice.body.toHtmlEscaped() : notice.body)
          << QStringList{DEFAULT_ACTION, action_label} << hints << SERVICE_EXPIRY;
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,

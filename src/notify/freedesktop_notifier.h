@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include <QDBusConnection>
 #include <QObject>
 #include <QSet>
@@ -16,7 +20,8 @@ class FreedesktopNotifier final : public QObject {
 public:
     explicit FreedesktopNotifier(const QDBusConnection& bus, QObject* parent = nullptr);
 
-    // `action_label` names what a click on the notification does.
+    // `action_label` names what a click on the notification does. Sent once the service has
+    // told whether it reads markup.
     void show(const Notice& notice, const QString& action_label);
 
 signals:
@@ -28,10 +33,14 @@ private slots:
     void _on_closed(uint id, uint reason);
 
 private:
+    void _send(const Notice& notice, const QString& action_label);
+
     QDBusConnection bus_;
     // The ids of the notifications shown and not yet closed: the service tells every
     // application's clicks to everyone.
     QSet<uint> shown_;
-    // Until the service says otherwise, it reads the body as markup, as most do.
-    bool markup_ = true;
+    // Whether the service reads the body as markup; a service that does not answer counts as
+    // one that does, as most do.
+    std::optional<bool> markup_;
+    std::vector<std::pair<Notice, QString>> waiting_;
 };

@@ -220,6 +220,16 @@ TEST(SettingsFile, EachMemberByItsOwnRule) {
         {R"({"parallel_connections": 0})",
          [](F&) {
          }},
+        {R"({"keep_in_tray": true})",
+         [](F& f) {
+             f.keep_in_tray = true;
+         }},
+        {R"({"keep_in_tray": 1})",
+         [](F&) {
+         }},
+        {R"({"keep_in_tray": "yes"})",
+         [](F&) {
+         }},
 #ifndef _WIN32
         // Another system's encrypted form means nothing here.
         {R"({"proxy": "http://u@h:1", "proxy_password": "dpapi:AAAA"})",
@@ -266,7 +276,8 @@ TEST(SettingsFile, WrittenFormIsExact) {
                           "  \"proxy\": \"\",\n"
                           "  \"proxy_password\": \"\",\n"
                           "  \"speed_limit\": \"\",\n"
-                          "  \"parallel_connections\": 4\n"
+                          "  \"parallel_connections\": 4,\n"
+                          "  \"keep_in_tray\": false\n"
                           "}");
 #ifdef _WIN32
     expected.replace("\n", "\r\n");
@@ -320,6 +331,7 @@ TEST(SettingsFile, EveryMemberReadsBackWhatItWrote) {
     written->subtitle_way = SubtitleWay::file;
     written->network_options = {QStringLiteral("socks5://name@proxy.test:1080"),
                                 QStringLiteral("word"), QStringLiteral("500K"), 2};
+    written->keep_in_tray = true;
     const QByteArray text =
         settings_document(*written, QStringLiteral("zoomed"), QStringLiteral("900x800+5-6"));
     written->saved_window_state = QStringLiteral("zoomed");
@@ -356,6 +368,7 @@ TEST(SettingsFile, AFileWithoutTheListQualityLoadsAsBefore) {
     EXPECT_EQ(loaded(document)->subtitle_language, QString());
     EXPECT_EQ(loaded(document)->subtitle_way, SubtitleWay::embed);
     EXPECT_TRUE(loaded(document)->network_options == NetworkOptions{});
+    EXPECT_FALSE(loaded(document)->keep_in_tray);
 }
 
 // The password is kept in the platform's protected form: on Windows never as itself.
