@@ -20,8 +20,9 @@ bool application_active() {
 
 } // namespace
 
-DownloadDesktop::DownloadDesktop(DownloadSession& session, QWidget* window, SharedLanguage lang,
-                                 [[maybe_unused]] DesktopBuses buses, QObject* parent)
+DownloadDesktop::DownloadDesktop(DownloadSession& session, QWidget* window,
+                                 const SharedLanguage& lang,
+                                 [[maybe_unused]] const DesktopBuses& buses, QObject* parent)
     : QObject(parent)
     , session_(session)
     , window_(window)

@@ -34,8 +34,8 @@ class DownloadDesktop final : public QObject {
     Q_OBJECT
 
 public:
-    DownloadDesktop(DownloadSession& session, QWidget* window, SharedLanguage lang,
-                    DesktopBuses buses = {}, QObject* parent = nullptr);
+    DownloadDesktop(DownloadSession& session, QWidget* window, const SharedLanguage& lang,
+                    const DesktopBuses& buses = {}, QObject* parent = nullptr);
 
     // Hides the window into the tray and answers true when `keep_in_tray` is chosen and the
     // desktop has a tray to keep it in; otherwise the window closes as ever.
