@@ -9,8 +9,7 @@
 #include "notify/download_watch.h"
 
 #ifndef _WIN32
-#include <QDBusConnection>
-
+#include "notify/bus_opener.h"
 #include "notify/freedesktop_notifier.h"
 #include "notify/login1_inhibitor.h"
 #endif
@@ -21,8 +20,8 @@ class DownloadSession;
 // system's buses, which tests replace with their own.
 struct DesktopBuses {
 #ifndef _WIN32
-    QDBusConnection session = QDBusConnection::sessionBus();
-    QDBusConnection system = QDBusConnection::systemBus();
+    BusOpener session = &QDBusConnection::sessionBus;
+    BusOpener system = &QDBusConnection::systemBus;
 #endif
 };
 

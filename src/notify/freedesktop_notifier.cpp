@@ -23,15 +23,18 @@ QDBusMessage method(const QString& name) {
 
 } // namespace
 
-FreedesktopNotifier::FreedesktopNotifier(const QDBusConnection& bus, QObject* parent)
+FreedesktopNotifier::FreedesktopNotifier(BusOpener bus, QObject* parent)
     : QObject(parent)
-    , bus_(bus) {
-    bus_.connect(SERVICE, PATH, INTERFACE, QStringLiteral("ActionInvoked"), this,
-                 SLOT(_on_action(uint, QString)));
-    bus_.connect(SERVICE, PATH, INTERFACE, QStringLiteral("NotificationClosed"), this,
-                 SLOT(_on_closed(uint, uint)));
+    , open_bus_(std::move(bus)) {}
+
+void FreedesktopNotifier::_open() {
+    bus_ = open_bus_();
+    bus_->connect(SERVICE, PATH, INTERFACE, QStringLiteral("ActionInvoked"), this,
+                  SLOT(_on_action(uint, QString)));
+    bus_->connect(SERVICE, PATH, INTERFACE, QStringLiteral("NotificationClosed"), this,
+                  SLOT(_on_closed(uint, uint)));
     auto* watcher = new QDBusPendingCallWatcher(
-        bus_.asyncCall(method(QStringLiteral("GetCapabilities"))), this);
+        bus_->asyncCall(method(QStringLiteral("GetCapabilities"))), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this](QDBusPendingCallWatcher* call) {
                 const QDBusPendingReply<QStringList> reply = *call;
@@ -43,6 +46,8 @@ FreedesktopNotifier::FreedesktopNotifier(const QDBusConnection& bus, QObject* pa
 }
 
 void FreedesktopNotifier::show(const Notice& notice, const QString& action_label) {
+    if (!bus_)
+        _open();
     if (markup_)
         _send(notice, action_label);
     else
@@ -56,7 +61,7 @@ void FreedesktopNotifier::_send(const Notice& notice, const QString& action_labe
     call << QString::fromUtf8(APP_NAME) << uint{0} << QString::fromLatin1(APP_PACKAGE_NAME)
          << notice.title << (*markup_ ? notice.body.toHtmlEscaped() : notice.body)
          << QStringList{DEFAULT_ACTION, action_label} << hints << SERVICE_EXPIRY;
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
+    auto* watcher = new QDBusPendingCallWatcher(bus_->asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this](QDBusPendingCallWatcher* answered) {
                 const QDBusPendingReply<uint> reply = *answered;

@@ -8,17 +8,18 @@
 #include <QObject>
 #include <QSet>
 
+#include "notify/bus_opener.h"
 #include "notify/notify_texts.h"
 
 // Desktop notifications through the session's notification service
 // (org.freedesktop.Notifications). Every call is asynchronous, so that a service that is
 // slow, or none at all, never holds the window up; without one nothing is shown and nothing
-// is said. Linux only.
+// is said. The bus is reached at the first notice, not before. Linux only.
 class FreedesktopNotifier final : public QObject {
     Q_OBJECT
 
 public:
-    explicit FreedesktopNotifier(const QDBusConnection& bus, QObject* parent = nullptr);
+    explicit FreedesktopNotifier(BusOpener bus, QObject* parent = nullptr);
 
     // `action_label` names what a click on the notification does. Sent once the service has
     // told whether it reads markup.
@@ -33,9 +34,12 @@ private slots:
     void _on_closed(uint id, uint reason);
 
 private:
+    // Connects to the service's signals and asks what it can do.
+    void _open();
     void _send(const Notice& notice, const QString& action_label);
 
-    QDBusConnection bus_;
+    BusOpener open_bus_;
+    std::optional<QDBusConnection> bus_;
     // The ids of the notifications shown and not yet closed: the service tells every
     // application's clicks to everyone.
     QSet<uint> shown_;

@@ -7,9 +7,9 @@
 #include "base/app_info.h"
 #include "notify/notify_texts.h"
 
-Login1Inhibitor::Login1Inhibitor(const QDBusConnection& bus, SharedLanguage lang, QObject* parent)
+Login1Inhibitor::Login1Inhibitor(BusOpener bus, SharedLanguage lang, QObject* parent)
     : QObject(parent)
-    , bus_(bus)
+    , open_bus_(std::move(bus))
     , lang_(std::move(lang)) {}
 
 // One question at a time: a hold and a release while it is asked leave the answer's lock to
@@ -28,7 +28,9 @@ void Login1Inhibitor::hold(bool held) {
     call << QStringLiteral("sleep:idle") << QString::fromUtf8(APP_NAME)
          << inhibit_reason_text(lang_.load()) << QStringLiteral("block");
     asking_ = true;
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
+    if (!bus_)
+        bus_ = open_bus_();
+    auto* watcher = new QDBusPendingCallWatcher(bus_->asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this](QDBusPendingCallWatcher* answered) {
                 asking_ = false;

@@ -43,7 +43,7 @@ protected:
         square.fill(Qt::darkBlue);
         window.setWindowIcon(QIcon(square));
         desktop = std::make_unique<DownloadDesktop>(session, &window, lang,
-                                                    DesktopBuses{bus.connect(), bus.connect()});
+                                                    DesktopBuses{bus.opener(), bus.opener()});
         session.start_waiting();
     }
 

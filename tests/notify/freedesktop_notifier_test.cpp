@@ -49,7 +49,7 @@ TEST_F(FreedesktopNotifierTest, NotifiesAndTellsOfItsOwnClicks) {
     for (const Case& c : cases) {
         StandInNotifications service(bus.connect(), c.capabilities);
         ASSERT_TRUE(service.registered);
-        FreedesktopNotifier notifier(bus.connect());
+        FreedesktopNotifier notifier(bus.opener());
         QSignalSpy clicked(&notifier, &FreedesktopNotifier::clicked);
         notifier.show({u"Download complete"_s, u"Tom & Jerry <1>"_s}, u"Show Window"_s);
         ASSERT_TRUE(QTest::qWaitFor([&] { return service.sent.size() == 1; }, 10000));
@@ -71,7 +71,7 @@ TEST_F(FreedesktopNotifierTest, NotifiesAndTellsOfItsOwnClicks) {
 // Without a notification service nothing is shown and nothing is said.
 TEST_F(FreedesktopNotifierTest, WithoutAServiceNothingIsSaid) {
     const MessageRecorder recorder;
-    FreedesktopNotifier notifier(bus.connect());
+    FreedesktopNotifier notifier(bus.opener());
     QSignalSpy clicked(&notifier, &FreedesktopNotifier::clicked);
     notifier.show({u"Download complete"_s, u"Cats"_s}, u"Show Window"_s);
     notifier.show({u"Download failed"_s, u"Dogs"_s}, u"Show Window"_s);

@@ -21,7 +21,7 @@ protected:
     PrivateBus bus;
     StandInLogin1 login1{bus.connect()};
     SharedLanguage lang{Language::en};
-    Login1Inhibitor inhibitor{bus.connect(), lang};
+    Login1Inhibitor inhibitor{bus.opener(), lang};
 };
 
 TEST_F(Login1InhibitorTest, HoldsTheLockUntilReleased) {
@@ -64,7 +64,7 @@ TEST_F(Login1InhibitorTest, ALockAnsweredAfterTheReleaseIsLetGo) {
 TEST(Login1InhibitorWithoutService, HoldsNothing) {
     PrivateBus bus;
     ASSERT_FALSE(bus.address().isEmpty());
-    Login1Inhibitor inhibitor(bus.connect(), SharedLanguage(Language::en));
+    Login1Inhibitor inhibitor(bus.opener(), SharedLanguage(Language::en));
     inhibitor.hold(true);
     QTest::qWait(200);
     EXPECT_FALSE(inhibitor.holding());

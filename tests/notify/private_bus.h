@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QUuid>
 
+#include "notify/bus_opener.h"
+
 // A D-Bus daemon of the test's own, which it ends with the test: the services it stands in
 // for and the code under test meet there rather than on the user's buses.
 class PrivateBus {
@@ -33,6 +35,13 @@ public:
         const QString name = QUuid::createUuid().toString();
         names_ << name;
         return QDBusConnection::connectToBus(address_, name);
+    }
+
+    // What opens a connection of its own for the code under test, once it asks.
+    BusOpener opener() {
+        return [this] {
+            return connect();
+        };
     }
 
 private:

@@ -40,7 +40,8 @@ void accept_next_box(QString& text) {
 
 } // namespace
 
-// The nine members, then the quality choice for lists, the number at once and subtitles.
+// The nine members, then the quality choice for lists, the number at once, subtitles, the
+// network options and the tray choice.
 TEST(SettingsIo, FirstStartUsesDefaultsAndCloseWritesAllNineMembers) {
     ScratchAppDir dir;
     auto app = make_app(dir, "en_US");
@@ -53,17 +54,18 @@ TEST(SettingsIo, FirstStartUsesDefaultsAndCloseWritesAllNineMembers) {
     app->close();
     const auto saved = saved_settings(dir);
     ASSERT_TRUE(saved.is_object());
-    EXPECT_EQ(
-        member_names(saved),
-        (std::vector<std::string>{
-            "destination", "embed_thumbnail", "cookie_browser", "language", "window_state",
-            "window_geometry", "skipped_update_version", "update_later_version",
-            "update_later_date", "playlist_quality", "parallel_downloads", "subtitle_language",
-            "subtitle_way", "proxy", "proxy_password", "speed_limit", "parallel_connections"}));
+    EXPECT_EQ(member_names(saved),
+              (std::vector<std::string>{
+                  "destination", "embed_thumbnail", "cookie_browser", "language", "window_state",
+                  "window_geometry", "skipped_update_version", "update_later_version",
+                  "update_later_date", "playlist_quality", "parallel_downloads",
+                  "subtitle_language", "subtitle_way", "proxy", "proxy_password", "speed_limit",
+                  "parallel_connections", "keep_in_tray"}));
     EXPECT_EQ(saved["parallel_downloads"], 1);
     EXPECT_EQ(saved["proxy"], "");
     EXPECT_EQ(saved["speed_limit"], "");
     EXPECT_EQ(saved["parallel_connections"], 4);
+    EXPECT_EQ(saved["keep_in_tray"], false);
     EXPECT_EQ(saved["playlist_quality"], "best");
     EXPECT_EQ(saved["language"], "en");
     EXPECT_EQ(saved["cookie_browser"], "Firefox");
