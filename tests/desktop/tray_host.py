@@ -45,9 +45,11 @@ def main():
             continue
         x = 10 + SPACING * docked
         docked += 1
+        # Outside the window manager's care, as a panel's own windows are: it neither frames
+        # nor focuses them.
         place = root.create_window(
             x, 10, ICON_SIZE, ICON_SIZE, 0, screen.root_depth,
-            background_pixel=screen.white_pixel,
+            background_pixel=screen.white_pixel, override_redirect=True,
         )
         place.map()
         icon = display.create_resource_object("window", words[2])
