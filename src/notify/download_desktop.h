@@ -40,7 +40,6 @@ public:
     // desktop has a tray to keep it in; otherwise the window closes as ever.
     bool hide_on_close(bool keep_in_tray);
 
-    DownloadWatch& watch() { return watch_; }
     DownloadTray& tray() { return tray_; }
 #ifndef _WIN32
     Login1Inhibitor& inhibitor() {
