@@ -296,7 +296,6 @@ class Keys:
         time.sleep(0.5)
 
 
-
 def managed_window(wm, title, process, timeout):
     """The window titled `title`, once Openbox manages it. Wine's windows carry the pid of the
     Wine process that runs the program, which is not always the one the test started."""
