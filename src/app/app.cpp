@@ -22,6 +22,7 @@
 #include "links/clipboard_watch.h"
 #include "links/link_batch.h"
 #include "links/pending_links.h"
+#include "notify/download_desktop.h"
 #include "persistence/counts_as_set.h"
 
 namespace {
@@ -87,6 +88,7 @@ App::App(const AppSetup& setup, QWidget* parent)
     _connect_analysis();
     _connect_downloads();
     _connect_history();
+    _connect_desktop();
     for (const QString& line : load_log_lines(downloads->loaded(), lang.load()))
         _log(line);
     _restore_window_state();
@@ -136,6 +138,10 @@ void App::_background_startup_tasks() {
 }
 
 void App::closeEvent(QCloseEvent* event) {
+    if (!quitting_ && desktop->hide_on_close(keep_in_tray)) {
+        event->ignore();
+        return;
+    }
     _on_close();
     event->accept();
 }

@@ -26,6 +26,7 @@
 
 class AnalysisSession;
 struct AnalysisResult;
+class DownloadDesktop;
 class DownloadListView;
 class FormatList;
 class DownloadSession;
@@ -149,6 +150,8 @@ public:
     // Many links at once, each analysed in turn before it joins the download list.
     LinkBatch* link_batch = nullptr;
     std::unique_ptr<ClipboardWatch> clipboard_watch;
+    // The downloads' notices, tray icon and sleep inhibitor.
+    DownloadDesktop* desktop = nullptr;
 
     // Widgets and values that the layout adds.
     QLineEdit* url_entry = nullptr;
@@ -199,6 +202,8 @@ private:
     void _connect_downloads();
     // Records what the downloads save; Download again puts the address in the link field.
     void _connect_history();
+    // The tray icon's Show Window, Stop All and Quit, and the notices of the downloads' ends.
+    void _connect_desktop();
     // Shows the format list or the list's videos, each under its own caption.
     void _show_format_page(bool playlist);
     void _show_title_and_uploader(const nlohmann::ordered_json& document);
@@ -235,6 +240,8 @@ private:
     void _handle_update_available(const WorkerMessage& message);
 
     bool placement_tracked_ = false;
+    // Quit was chosen in the tray: the window closes even when it would go to the tray.
+    bool quitting_ = false;
     // The captions of the format list's frame, in the language the window was built in.
     QString format_caption_;
     QString playlist_caption_;

@@ -1,5 +1,5 @@
 // App's entry point of the Options window: the network options, how many downloads run at once,
-// how the history is kept and the clipboard watch, saved when OK accepts them.
+// how the history is kept, the clipboard watch and the tray choice, saved when OK accepts them.
 #include <QCheckBox>
 
 #include "app/app.h"
@@ -14,9 +14,11 @@ void App::_show_options() {
                                      history_keeping, watch_clipboard);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
+    dialog->keep_in_tray_check->setChecked(keep_in_tray);
     connect(dialog, &QDialog::accepted, this, [this, dialog] {
         network_options = dialog->chosen();
         downloads_at_once = dialog->downloads_at_once();
+        keep_in_tray = dialog->keep_in_tray_check->isChecked();
         downloads->set_limit(downloads_at_once);
         history_keeping = dialog->history_keeping();
         history->set_keeping(history_keeping);

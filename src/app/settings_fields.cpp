@@ -203,6 +203,14 @@ const Member SETTINGS_MEMBERS[] = {
      [](const SettingsSave& save) -> Json {
          return save.fields.watch_clipboard;
      }},
+    {"keep_in_tray",
+     [](SettingsFields& fields, const Json* value, const Json&) {
+         if (value && value->is_boolean())
+             fields.keep_in_tray = value->get<bool>();
+     },
+     [](const SettingsSave& save) -> Json {
+         return save.fields.keep_in_tray;
+     }},
 };
 
 } // namespace

@@ -38,6 +38,8 @@ struct SettingsFields {
     HistoryKeeping history_keeping{};
     // Links copied while the app runs go into the URL field, several into the download list.
     bool watch_clipboard = false;
+    // Closing the window leaves the app running in the tray.
+    bool keep_in_tray = false;
 
     bool operator==(const SettingsFields&) const = default;
 };
@@ -48,8 +50,9 @@ void apply_settings_document(const QByteArray& bytes, SettingsFields& fields);
 
 // The nine members in their fixed order, then the quality choice for lists, how many
 // downloads run at once, the subtitle preference, the network options (the proxy's
-// password in the platform's protected form, see protect_secret), how the history is kept and
-// the clipboard watch, with the state and geometry chosen at this save: two-space indentation,
-// non-ASCII written as itself, the platform's line breaks and none after the closing brace.
+// password in the platform's protected form, see protect_secret), how the history is kept, the
+// clipboard watch and the tray choice, with the state and geometry chosen at this save:
+// two-space indentation, non-ASCII written as itself, the platform's line breaks and none after
+// the closing brace.
 QByteArray settings_document(const SettingsFields& fields, const QString& window_state,
                              const QString& window_geometry);

@@ -13,6 +13,7 @@
 #include "download/downloads_at_once.h"
 #include "i18n/catalogue.h"
 #include "i18n/text_pair.h"
+#include "notify/notify_texts.h"
 
 namespace {
 
@@ -94,6 +95,8 @@ OptionsWindow::OptionsWindow(QWidget* owner, Language language, const NetworkOpt
     clipboard_box = new QCheckBox(text("watch_clipboard"));
     clipboard_box->setChecked(watch_clipboard);
     list_form->addRow(clipboard_box);
+    keep_in_tray_check = new QCheckBox(keep_in_tray_text(language));
+    list_form->addRow(keep_in_tray_check);
     column->addWidget(list);
 
     auto* kept = new QGroupBox(in_language(language, HISTORY));

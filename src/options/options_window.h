@@ -13,10 +13,10 @@ class QPushButton;
 class QSpinBox;
 
 // The Options window: the proxy with its password, the speed limit and the connections for
-// pieces, how many downloads of the list run at once, how the history is kept and whether copied
-// links are taken. OK checks what was typed and, when something is malformed, says what in the
-// window and keeps it open; otherwise `chosen` holds the options and the dialog is accepted. It
-// shows the password only as dots.
+// pieces, how many downloads of the list run at once, how the history is kept, whether copied
+// links are taken and whether closing the window keeps the app in the tray. OK checks what was
+// typed and, when something is malformed, says what in the window and keeps it open; otherwise
+// `chosen` holds the options and the dialog is accepted. It shows the password only as dots.
 class OptionsWindow final : public QDialog {
     Q_OBJECT
 
@@ -41,6 +41,8 @@ public:
     // 0 keeps the entries for good.
     QSpinBox* history_days_box = nullptr;
     QCheckBox* clipboard_box = nullptr;
+    // Set by the window that opens it, read when OK accepted.
+    QCheckBox* keep_in_tray_check = nullptr;
     QLabel* problem_label = nullptr;
     QPushButton* ok_btn = nullptr;
     QPushButton* cancel_btn = nullptr;

@@ -55,3 +55,8 @@ std::optional<std::string> windows_protect_data(const std::string& data, bool pr
     LocalFree(out.pbData);
     return result;
 }
+
+bool windows_keep_awake(bool awake) {
+    const EXECUTION_STATE state = awake ? ES_CONTINUOUS | ES_SYSTEM_REQUIRED : ES_CONTINUOUS;
+    return SetThreadExecutionState(state) != 0;
+}

@@ -29,3 +29,7 @@ void windows_close_job(void* job);
 // `data` encrypted for the current user (`protect`) or decrypted back, by the data protection
 // API; nothing when the system refuses, as it does for another user's data.
 std::optional<std::string> windows_protect_data(const std::string& data, bool protect);
+
+// Keeps the system from sleeping while `awake`, as SetThreadExecutionState does for the calling
+// thread until it says otherwise; answers false when the system refused.
+bool windows_keep_awake(bool awake);

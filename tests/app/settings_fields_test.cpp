@@ -233,6 +233,16 @@ TEST(SettingsFile, EachMemberByItsOwnRule) {
         {R"({"parallel_connections": 0})",
          [](F&) {
          }},
+        {R"({"keep_in_tray": true})",
+         [](F& f) {
+             f.keep_in_tray = true;
+         }},
+        {R"({"keep_in_tray": 1})",
+         [](F&) {
+         }},
+        {R"({"keep_in_tray": "yes"})",
+         [](F&) {
+         }},
 #ifndef _WIN32
         // Another system's encrypted form means nothing here.
         {R"({"proxy": "http://u@h:1", "proxy_password": "dpapi:AAAA"})",
@@ -283,7 +293,8 @@ TEST(SettingsFile, WrittenFormIsExact) {
                           "  \"parallel_connections\": 4,\n"
                           "  \"keep_history\": false,\n"
                           "  \"history_days\": 30,\n"
-                          "  \"watch_clipboard\": false\n"
+                          "  \"watch_clipboard\": false,\n"
+                          "  \"keep_in_tray\": false\n"
                           "}");
 #ifdef _WIN32
     expected.replace("\n", "\r\n");
@@ -341,6 +352,7 @@ TEST(SettingsFile, EveryMemberReadsBackWhatItWrote) {
                                 QStringLiteral("word"), QStringLiteral("500K"), 2};
     written->history_keeping = {false, 90};
     written->watch_clipboard = true;
+    written->keep_in_tray = true;
     const QByteArray text =
         settings_document(*written, QStringLiteral("zoomed"), QStringLiteral("900x800+5-6"));
     written->saved_window_state = QStringLiteral("zoomed");
@@ -381,6 +393,7 @@ TEST(SettingsFile, AFileWithoutTheListQualityLoadsAsBefore) {
     EXPECT_TRUE(loaded(document)->history_keeping.on);
     EXPECT_EQ(loaded(document)->history_keeping.days, 0);
     EXPECT_FALSE(loaded(document)->watch_clipboard);
+    EXPECT_FALSE(loaded(document)->keep_in_tray);
 }
 
 // The password is kept in the platform's protected form: on Windows never as itself.

@@ -170,3 +170,34 @@ TEST(OptionsWindow, TheClipboardWatchIsOffUntilTicked) {
         reopened->reject();
     }
 }
+
+// Off at first; once chosen it is kept and read back, and where the desktop has no tray, as
+// here, closing the window still closes it.
+TEST(OptionsWindow, TheTrayChoiceIsOffUntilChosenAndKept) {
+    for (const auto& [locale, text] :
+         {std::pair{"en_US", u"&Keep running in the tray when the window is closed"_s},
+          std::pair{"ja_JP", u"ウィンドウを閉じてもトレイで動作を続ける(&K)"_s}}) {
+        ScratchAppDir dir;
+        const auto app = make_app(dir, locale);
+        OptionsWindow* window = open_options(*app);
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->keep_in_tray_check->text(), text);
+        EXPECT_FALSE(window->keep_in_tray_check->isChecked());
+        window->reject();
+    }
+    ScratchAppDir dir;
+    const auto app = make_app(dir, "en_US");
+    ASSERT_TRUE(choose_options(
+        *app, [](OptionsWindow& window) { window.keep_in_tray_check->setChecked(true); }));
+    EXPECT_TRUE(app->keep_in_tray);
+    EXPECT_TRUE(read_file(dir.file(u"settings.json"_s)).contains("\"keep_in_tray\": true"));
+    OptionsWindow* window = open_options(*app);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->keep_in_tray_check->isChecked());
+    window->reject();
+
+    app->show();
+    EXPECT_TRUE(app->close());
+    EXPECT_FALSE(app->isVisible());
+    EXPECT_TRUE(make_app(dir, "en_US")->keep_in_tray);
+}

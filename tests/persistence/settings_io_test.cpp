@@ -41,7 +41,7 @@ void accept_next_box(QString& text) {
 } // namespace
 
 // The nine members, then the quality choice for lists, the number at once, subtitles, the
-// network options and the clipboard watch.
+// network options, how the history is kept, the clipboard watch and the tray choice.
 TEST(SettingsIo, FirstStartUsesDefaultsAndCloseWritesAllNineMembers) {
     ScratchAppDir dir;
     auto app = make_app(dir, "en_US");
@@ -73,7 +73,8 @@ TEST(SettingsIo, FirstStartUsesDefaultsAndCloseWritesAllNineMembers) {
                                                              "parallel_connections",
                                                              "keep_history",
                                                              "history_days",
-                                                             "watch_clipboard"}));
+                                                             "watch_clipboard",
+                                                             "keep_in_tray"}));
     EXPECT_EQ(saved["parallel_downloads"], 1);
     EXPECT_EQ(saved["keep_history"], true);
     EXPECT_EQ(saved["history_days"], 0);
@@ -81,6 +82,7 @@ TEST(SettingsIo, FirstStartUsesDefaultsAndCloseWritesAllNineMembers) {
     EXPECT_EQ(saved["proxy"], "");
     EXPECT_EQ(saved["speed_limit"], "");
     EXPECT_EQ(saved["parallel_connections"], 4);
+    EXPECT_EQ(saved["keep_in_tray"], false);
     EXPECT_EQ(saved["playlist_quality"], "best");
     EXPECT_EQ(saved["language"], "en");
     EXPECT_EQ(saved["cookie_browser"], "Firefox");

@@ -202,6 +202,7 @@ class Wine:
         }
         self.locales = session.path("locales")
         make_locales(self.locales)
+        self.tray = None
         with open(os.path.join(self.app_dir, "app_config.json"), "w", encoding="utf-8") as config:
             json.dump({"support_url": "", "github_repo": "", "auto_check_updates": False}, config)
 
@@ -224,6 +225,19 @@ class Wine:
             env.pop(name, None)
         env.update({"DISPLAY": self.display, "LANG": lang, "LOCPATH": self.locales})
         return env
+
+    def start_tray(self):
+        """A desktop's tray, which Wine's tray icons dock in; without one Wine would show them
+        in a window of its own, which the window manager would frame and focus."""
+        host = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "desktop",
+                            "tray_host.py")
+        self.tray = self.session.start("tray-host", [sys.executable, "-B", host, self.display])
+        wait_until(lambda: "ready" in self.session.log_text(self.tray), WINDOW_TIMEOUT, 0.2,
+                   "the tray's start")
+
+    def tray_docks(self):
+        """How many tray icons have docked in the tray so far."""
+        return self.session.log_text(self.tray).count("docked ")
 
     def start(self, label, lang):
         process = self.session.start(label, [self.runner, self.executable], env=self.env(lang))
@@ -375,6 +389,14 @@ class AppWindow:
     def grab(self):
         return grab_painted(self.wine.display, self.window)
 
+    def after_tray_icon(self, docks_before):
+        """The tray icon shows while downloads run. Wine takes the keyboard from the window as
+        the icon docks, which Windows does not: the window is activated again, as a user's
+        click would."""
+        wait_until(lambda: self.wine.tray_docks() > docks_before, DOWNLOAD_TIMEOUT, 0.2,
+                   "the tray icon docked in the tray")
+        self.keys.activate(self.window)
+
     def move_focus(self, widget):
         """Tab or Shift+Tab from the control that has the focus to `widget`, as a user does;
         Download and Cancel are counted as they are enabled at that moment."""
@@ -484,6 +506,7 @@ def two_downloads(app, output, language, output_dir):
     hold = os.path.join(wine.tools, "standin-hold")
     with open(hold, "wb"):
         pass
+    docks_before = wine.tray_docks()
     try:
         app.move_focus("download")
         keys.press("space")
@@ -492,6 +515,7 @@ def two_downloads(app, output, language, output_dir):
             DOWNLOAD_TIMEOUT, 0.5, "the first download's run of the stand-in engine",
         )
         app.downloading()
+        app.after_tray_icon(docks_before)
         app.move_focus("tabs")
         # Turns to the download list from the tabs only; anywhere else it leaves the focus
         # where it is, and the counts below go astray (an arrow key would move it on instead).
@@ -578,12 +602,14 @@ def cancel(wine, wm, keys, arguments, port, output):
     app = AppWindow(wine, wm, keys, LOCALES["en"], arguments.title, "app-cancel")
     app.analyse(f"http://127.0.0.1:{port}/watch/hang", len(wine.calls()))
     app.move_focus("download")
+    docks_before = wine.tray_docks()
     keys.press("space")
     wait_until(
         lambda: any("standin://hang" in call for call in wine.calls("standin-ffmpeg-calls.txt"))
         and len(standin_processes()) >= 2,
         DOWNLOAD_TIMEOUT, 0.5, "the stand-in engine and the muxer it starts",
     )
+    app.after_tray_icon(docks_before)
     print("running before Cancel:", *standin_processes(), sep="\n  ", flush=True)
     save_screenshot(app.grab(), arguments.output_dir, "running-en.png")
     keys.press("space")
@@ -631,6 +657,7 @@ def wine_window(arguments, session, kept):
     _, wm = start_openbox(session, display)
     keys = Keys(display)
     wine = Wine(session, display, arguments)
+    wine.start_tray()
     port = start_thumbnail_server()
     output = session.path("downloads")
     os.makedirs(output)
