@@ -96,9 +96,6 @@ App::App(const AppSetup& setup, QWidget* parent)
     url_var.observe([this](const QString&) { _on_url_changed(); });
 
     QTimer::singleShot(100, this, &App::_poll_queue);
-    // The first pass of the event loop comes after the window is shown: the start waits on no
-    // read of the history.
-    QTimer::singleShot(0, history, &HistorySession::open);
     QTimer::singleShot(800, this, &App::_background_startup_tasks);
 }
 

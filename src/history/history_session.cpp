@@ -142,10 +142,6 @@ void HistorySession::open() {
             _opened(std::move(opened->entries), opened->set_aside, opened->failure);
         });
     });
-    std::vector<HistoryEntry> pending;
-    pending.swap(pending_);
-    for (HistoryEntry& entry : pending)
-        _store(std::move(entry));
 }
 
 void HistorySession::_opened(std::vector<HistoryEntry> entries, const QString& set_aside,
@@ -166,10 +162,7 @@ void HistorySession::_opened(std::vector<HistoryEntry> entries, const QString& s
 void HistorySession::record(HistoryEntry entry) {
     if (!setup_.keeping.on)
         return;
-    if (!open_asked_) {
-        pending_.push_back(std::move(entry));
-        return;
-    }
+    open();
     _store(std::move(entry));
 }
 

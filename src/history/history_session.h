@@ -30,7 +30,8 @@ struct HistorySessionSetup {
 // The history of saved files: its rows, and the database they are kept in. Every read and
 // write of the database happens on a thread of its own, with its own connection; the window's
 // thread only hands it copies and takes its answers. Nothing is read before `open`, which the
-// window calls once it shows; what is saved before that is kept until the database is open.
+// window calls when the history is first shown; the first file saved opens it too, so that a
+// start that needs neither never loads the database.
 class HistorySession final : public QObject {
     Q_OBJECT
 
@@ -92,7 +93,6 @@ private:
     bool open_asked_ = false;
     bool opened_ = false;
     bool told_not_kept_ = false;
-    std::vector<HistoryEntry> pending_;
 };
 
 // The entry of a row the download list saved at `saved_at`, its size read later.

@@ -21,6 +21,11 @@ class HistoryFlow : public RealEngineFlow {
 protected:
     HistoryModel& model() const { return app->history->model(); }
     HistoryView& view() const { return *app->history_view; }
+    // The database is read once the History tab is first shown.
+    bool show_history() const {
+        app->log_tabs->setCurrentWidget(&view());
+        return wait_until([&] { return app->history->is_open(); });
+    }
 
     QStringList shown_titles() const {
         QStringList titles;
@@ -36,7 +41,7 @@ protected:
 // with what they are, newest first; the filter narrows them as it is typed, from Ctrl+F.
 TEST_F(HistoryFlow, WhatIsSavedIsRecordedAndFiltered) {
     start({{"embed_thumbnail", false}});
-    ASSERT_TRUE(wait_until([&] { return app->history->is_open(); }));
+    ASSERT_TRUE(show_history());
     analyse(u"/watch/plain"_s);
     download();
     ASSERT_TRUE(wait_until([&] { return model().rowCount() == 1; })) << log().toStdString();
@@ -83,17 +88,20 @@ TEST_F(HistoryFlow, WhatIsSavedIsRecordedAndFiltered) {
     app->close();
     app.reset();
     app = make_app(dir, "en_US");
-    ASSERT_TRUE(wait_until([&] { return app->history->is_open(); }));
+    ASSERT_TRUE(show_history());
     EXPECT_EQ(shown_titles(), (QStringList{u"List clip 1 日本語"_s, u"Plain clip 日本語"_s,
                                            u"Plain clip 日本語"_s}));
 }
 
-// With the keyboard: Enter opens the file, Delete removes the selected entry; the buttons copy
-// the link and download again, which analyses it. A file that is gone is shown so, and Clear
-// History empties it after asking.
+// The first file saved opens the database. With the keyboard: Enter opens the file, Delete removes
+// the selected entry; the buttons copy the link and download again, which analyses it. A file that
+// is gone is shown so, and Clear History empties it after asking.
 TEST_F(HistoryFlow, TheEntriesActions) {
     start({{"embed_thumbnail", false}});
     analyse(u"/watch/plain"_s);
+    // Nothing has read or made the database yet: the first file saved opens it.
+    EXPECT_FALSE(app->history->is_open());
+    EXPECT_FALSE(QFileInfo::exists(app->paths.history_path));
     download();
     ASSERT_TRUE(wait_until([&] { return model().rowCount() == 1; })) << log().toStdString();
     const HistoryEntry saved = *model().entry_at(0);
@@ -146,14 +154,14 @@ TEST_F(HistoryFlow, TheEntriesActions) {
     app->close();
     app.reset();
     app = make_app(dir, "en_US");
-    ASSERT_TRUE(wait_until([&] { return app->history->is_open(); }));
+    ASSERT_TRUE(show_history());
     EXPECT_EQ(model().rowCount(), 0);
 }
 
 // Off in the Options' member: a saved file leaves no entry.
 TEST_F(HistoryFlow, OffRecordsNothing) {
     start({{"embed_thumbnail", false}, {"keep_history", false}});
-    ASSERT_TRUE(wait_until([&] { return app->history->is_open(); }));
+    ASSERT_TRUE(show_history());
     analyse(u"/watch/plain"_s);
     download();
     ASSERT_TRUE(QFileInfo::exists(file(u"Plain clip 日本語.mp4"_s))) << log().toStdString();
