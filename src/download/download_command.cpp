@@ -60,7 +60,8 @@ DownloadJob download_job(const DownloadRequest& request, const QString& file_nam
             .file_name = file_name,
             .overwrite = request.overwrite,
             .embed_thumbnail = request.embed_thumbnail,
-            .subtitles = sound_alone_subtitles(request.subtitles, request.format.audio_only)};
+            .subtitles = sound_alone_subtitles(request.subtitles, request.format.audio_only),
+            .choices = request.choices};
 }
 
 QStringList download_command(const QStringList& common_arguments, const DownloadRequest& request) {
@@ -79,8 +80,9 @@ DownloadJob download_job(const ListEntryRequest& request, const QString& file_na
             .file_name = file_name,
             .overwrite = request.overwrite,
             .embed_thumbnail = request.embed_thumbnail,
-            .subtitles = sound_alone_subtitles(request.subtitles,
-                                               request.quality == ListQuality::audio_m4a)};
+            .subtitles =
+                sound_alone_subtitles(request.subtitles, request.quality == ListQuality::audio_m4a),
+            .choices = request.choices};
 }
 
 QStringList download_command(const QStringList& common_arguments, const ListEntryRequest& request) {

@@ -22,6 +22,7 @@ struct DownloadRequest {
     bool overwrite = false;
     bool embed_thumbnail = true;
     SubtitleChoice subtitles{};
+    SaveChoices choices{};
 };
 
 // The engine's command line for one download, after the common engine arguments.
@@ -44,6 +45,7 @@ struct ListEntryRequest {
     bool overwrite = false;
     bool embed_thumbnail = true;
     SubtitleChoice subtitles{};
+    SaveChoices choices{};
 };
 
 // The extension of the file a video of a list ends in.

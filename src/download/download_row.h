@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include "download/save_choices.h"
 #include "download/subtitle_choice.h"
 
 // Where a row of the download list stands.
@@ -41,6 +42,7 @@ struct DownloadJob {
     bool skip_existing = false;
     // Saved after the video, which is kept whether or not they can be.
     SubtitleChoice subtitles{};
+    SaveChoices choices{};
 };
 
 // How far a running row has come, as the engine's last progress line says.
