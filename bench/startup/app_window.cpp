@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/app.h"
+#include "base/app_info.h"
 #include "platform/app_identity.h"
 #include "platform/process_exit.h"
 #include "startup/idle_probe.h"
@@ -10,6 +11,7 @@
 int main(int argc, char* argv[]) {
     set_windows_app_id();
     QApplication application(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(APP_PACKAGE_NAME));
     auto* window = new App(AppSetup::from_system());
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();

@@ -48,7 +48,6 @@ HistoryView::HistoryView(HistorySession& session, Language language, QWidget* pa
     filter_ = new QLineEdit;
     filter_->setPlaceholderText(in_language(language, FILTER_HINT));
     filter_->setAccessibleName(in_language(language, FILTER_HINT));
-    filter_->setClearButtonEnabled(true);
 
     view_ = new QTreeView;
     view_->setModel(&model_);
@@ -134,6 +133,9 @@ void HistoryView::focus_filter() {
 
 void HistoryView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // The clear button's icon is sought through the icon theme's folders, which took
+    // milliseconds from the window's first showing; the filter is seen only on this tab.
+    filter_->setClearButtonEnabled(true);
     session_.check_files();
 }
 

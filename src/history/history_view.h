@@ -16,7 +16,8 @@ class QTreeView;
 // newest first, and what can be done with the selected ones: open the file or its folder, copy
 // the page's address, download it again, remove them, or clear the whole history. Enter opens
 // the selected file, Delete removes the selected rows. Each time it is shown it looks again for
-// the entries' files. It acts on the history and knows nothing of the window around it.
+// the entries' files; the filter's clear button comes with its first showing. It acts on the
+// history and knows nothing of the window around it.
 class HistoryView final : public QWidget {
     Q_OBJECT
 

@@ -8,8 +8,11 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 
+#include "history/history_view.h"
 #include "support/app_fixture.h"
 
 using namespace Qt::StringLiterals;
@@ -150,4 +153,25 @@ TEST(MainWindow, InformationLinesAndPreviewShowPlainText) {
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->textFormat(), Qt::PlainText);
     EXPECT_EQ(app->preview_label->textFormat(), Qt::PlainText);
+}
+
+// The history's filter has one clear button once its tab has shown, however often the tab
+// comes back, and the button empties the filter.
+TEST(MainWindow, TheHistoryFilterEmptiesWithItsClearButton) {
+    ScratchAppDir dir;
+    const auto app = make_app(dir);
+    app->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
+    for (int showing = 0; showing < 2; ++showing) {
+        app->log_tabs->setCurrentWidget(app->history_view);
+        app->log_tabs->setCurrentIndex(0);
+    }
+    app->log_tabs->setCurrentWidget(app->history_view);
+    QLineEdit* filter = app->history_view->filter();
+    QTest::keyClicks(filter, u"m4a"_s);
+    ASSERT_EQ(filter->text(), u"m4a");
+    const auto buttons = filter->findChildren<QToolButton*>();
+    ASSERT_EQ(buttons.size(), 1);
+    QTest::mouseClick(buttons.front(), Qt::LeftButton);
+    EXPECT_TRUE(filter->text().isEmpty());
 }
