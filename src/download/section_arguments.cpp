@@ -48,25 +48,34 @@ QString chapter_template(const QString& dest) {
            u"B.%(ext)s";
 }
 
-} // namespace
-
-QStringList clip_arguments(const SaveChoices& choices) {
+// The engine's section of the part, such as "*1.5-inf"; nothing for the whole video.
+std::optional<QString> part_range(const SaveChoices& choices) {
     const std::optional<double> start = part_time(choices.clip_start.value_or(0.0));
     const bool open_end = !choices.clip_end;
     const std::optional<double> end = open_end ? std::nullopt : part_time(*choices.clip_end);
     if (!start || (open_end && *start == 0) || (!open_end && (!end || *end <= *start)))
+        return std::nullopt;
+    return u'*' + time_text(*start) + u'-' + (open_end ? QStringLiteral("inf") : time_text(*end));
+}
+
+} // namespace
+
+QStringList clip_arguments(const SaveChoices& choices) {
+    const std::optional<QString> range = part_range(choices);
+    if (!range)
         return {};
-    const QString range =
-        u'*' + time_text(*start) + u'-' + (open_end ? QStringLiteral("inf") : time_text(*end));
     // Without the re-encoding, a cut between key frames keeps the picture from the key frame
     // before: an MP4's edit list hides it from most players, but the file is longer, and other
-    // containers show it.
-    return {QStringLiteral("--download-sections"), range,
+    // containers show it. The engine would embed the whole video's chapters, as they are, and
+    // their text track would make the part as long as the video.
+    return {QStringLiteral("--download-sections"),       *range,
             QStringLiteral("--force-keyframes-at-cuts"), QStringLiteral("--downloader-args"),
-            QStringLiteral("ffmpeg_o:-c:a copy")};
+            QStringLiteral("ffmpeg_o:-c:a copy"),        QStringLiteral("--no-embed-chapters")};
 }
 
 QStringList chapter_arguments(const SaveChoices& choices, const QString& dest) {
+    if (part_range(choices))
+        return {};
     switch (choices.chapters) {
     case ChapterWay::none:
         return {};

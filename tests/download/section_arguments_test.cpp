@@ -25,7 +25,7 @@ SaveChoices part(std::optional<double> start, std::optional<double> end) {
 
 QStringList clip(const char* range) {
     return {u"--download-sections"_s, QString::fromLatin1(range), u"--force-keyframes-at-cuts"_s,
-            u"--downloader-args"_s, u"ffmpeg_o:-c:a copy"_s};
+            u"--downloader-args"_s,   u"ffmpeg_o:-c:a copy"_s,    u"--no-embed-chapters"_s};
 }
 
 // The bytes of the stem and of the chapter's title a chapter file's template gives, read back
@@ -98,6 +98,16 @@ TEST(SectionArguments, ChaptersAreLeftAloneKeptOrSplitIntoFilesOfTheirOwn) {
     EXPECT_GT(chapter_budget(split[2]).stem, 0) << split[2].toStdString();
     EXPECT_EQ(split.mid(3), (QStringList{u"--postprocessor-args"_s,
                                          u"SplitChapters+ffmpeg_o:-map_chapters -1"_s}));
+    // A part has none, whichever way is chosen; times that make no part leave the choice.
+    for (const ChapterWay way : {ChapterWay::keep, ChapterWay::split}) {
+        choices.chapters = way;
+        choices.clip_end = 3.0;
+        EXPECT_EQ(chapter_arguments(choices, u"/dl"_s), QStringList{});
+        choices.clip_start = 5.0;
+        EXPECT_FALSE(chapter_arguments(choices, u"/dl"_s).isEmpty());
+        choices.clip_start.reset();
+        choices.clip_end.reset();
+    }
 }
 
 // The name of a chapter's file stays within the room a video's file has, even when each byte
@@ -132,10 +142,13 @@ TEST(SectionArguments, ChosenSectionsComeJustBeforeTheUrl) {
     DownloadRequest request{u"-U"_s, u"/dl"_s, {}, false, false};
     request.format.format_id = u"18"_s;
     const QStringList plain = download_command({u"/app/tools/yt-dlp"_s}, request);
+    const QStringList before_the_url = plain.first(plain.size() - 2);
+    const QStringList the_url{u"--"_s, u"-U"_s};
     request.choices = part(1.0, 3.0);
+    EXPECT_EQ(download_command({u"/app/tools/yt-dlp"_s}, request),
+              before_the_url + clip("*1-3") + the_url);
+    request.choices = {};
     request.choices.chapters = ChapterWay::keep;
-    const QStringList chosen = download_command({u"/app/tools/yt-dlp"_s}, request);
-    const QStringList expected = plain.first(plain.size() - 2) + clip("*1-3") +
-                                 QStringList{u"--embed-chapters"_s, u"--"_s, u"-U"_s};
-    EXPECT_EQ(chosen, expected);
+    EXPECT_EQ(download_command({u"/app/tools/yt-dlp"_s}, request),
+              before_the_url + QStringList{u"--embed-chapters"_s} + the_url);
 }

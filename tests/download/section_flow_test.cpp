@@ -203,6 +203,19 @@ TEST_F(SectionFlow, ThePartOfTheSoundAloneIsAnM4aOfItsLength) {
     expect_part_of(saved, 2.5, {u"audio:aac"_s});
 }
 
+// The engine would give a part the whole video's chapters, as they are, and with their text
+// track the whole video's length: a part has none, even when they are asked for.
+TEST_F(SectionFlow, APartOfAVideoWithChaptersHasNone) {
+    SaveChoices choices = part(1.0, 3.0);
+    choices.chapters = ChapterWay::keep;
+    const DownloadJob job = job_for(u"chapters"_s, false, choices);
+    ASSERT_TRUE(run(job)) << log_text();
+    const Probe saved = probe(file(job.file_name));
+    EXPECT_EQ(saved.kinds(), VIDEO_AND_SOUND);
+    expect_part_of(saved, 2.0, VIDEO_AND_SOUND);
+    EXPECT_EQ(saved.chapter_titles, QStringList{});
+}
+
 TEST_F(SectionFlow, KeptChaptersAreInTheFileWithTheirTitles) {
     SaveChoices choices;
     choices.chapters = ChapterWay::keep;
