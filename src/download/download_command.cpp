@@ -4,6 +4,7 @@
 #include <QLocale>
 
 #include "analysis/subtitle_offers.h"
+#include "download/section_arguments.h"
 #include "engine/file_name.h"
 
 namespace {
@@ -48,6 +49,7 @@ QStringList download_command(const QStringList& common_arguments, const Download
     if (job.embed_thumbnail)
         command << QStringLiteral("--write-thumbnail") << QStringLiteral("--convert-thumbnails")
                 << QStringLiteral("jpg") << QStringLiteral("--embed-thumbnail");
+    command << clip_arguments(job.choices) << chapter_arguments(job.choices, job.dest);
     command << QStringLiteral("--") << job.url;
     return command;
 }

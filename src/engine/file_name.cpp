@@ -53,9 +53,6 @@ constexpr qsizetype NAME_LIMIT = 255;
 constexpr qsizetype POSIX_PATH_LIMIT = 4095;
 constexpr qsizetype WINDOWS_PATH_LIMIT = 259;
 
-// The field the download's template names its file from.
-constexpr QLatin1StringView FILE_STEM_FIELD{"tavrin_file_stem"};
-
 } // namespace
 
 int file_stem_budget_for(const QString& absolute_folder, FileSystem system) {

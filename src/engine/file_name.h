@@ -12,6 +12,8 @@
 // this one.
 inline constexpr QLatin1StringView OUTPUT_TEMPLATE{"%(title)s.%(ext)s"};
 inline constexpr QLatin1StringView WINDOWS_FILENAMES{"--windows-filenames"};
+// The field file_name_arguments names a download's file from: the title made safe.
+inline constexpr QLatin1StringView FILE_STEM_FIELD{"tavrin_file_stem"};
 
 // The file systems whose limits a video's file name is fitted to: a name of 255 bytes and a path
 // of 4,095 on Linux; a name of 255 UTF-16 units and, for the engine and ffmpeg, which do not

@@ -5,7 +5,9 @@ standard input reaches end of file, so that a test that dies never leaves it beh
 it by hand, keep stdin open: a terminal does).
 
 Paths:
-  /media/<name>        a generated file, with Range support
+  /media/<name>        a generated file, with Range support (the clips of DURATION_SECONDS,
+                       and a longer one of LONG_DURATION_SECONDS, its video and its sound
+                       apart: h264-long-240.mp4 and aac-long.m4a)
   /slow/media/<name>   the same bytes, trickled over several tens of seconds
   /hold, /release      from /hold on, every answer from /media/ sends half its bytes, then a
                        byte a second, and the rest once /release is asked for: a download
@@ -57,6 +59,10 @@ import zlib
 
 DURATION_SECONDS = 4
 FPS = 25
+# The longer clip, for parts and chapters: a key frame every LONG_KEYFRAME_SECONDS, as a
+# site's streams have them, so that a cut between two of them shows.
+LONG_DURATION_SECONDS = 10
+LONG_KEYFRAME_SECONDS = 2
 THUMBNAIL_SIZE = (320, 180)
 VIDEO_SIZES = ((256, 144), (426, 240))
 SLOW_TOTAL_SECONDS = 40
@@ -140,6 +146,17 @@ def generation_plan():
         plan.append((f"vp9-{height}.webm", lavfi_video(width, height) + [
             "-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-b:v", "150k",
             "-pix_fmt", "yuv420p", "-an"]))
+    width, height = VIDEO_SIZES[1]
+    keyframes = str(FPS * LONG_KEYFRAME_SECONDS)
+    plan.append(("h264-long-240.mp4", [
+        "-f", "lavfi", "-i",
+        f"testsrc2=size={width}x{height}:rate={FPS}:duration={LONG_DURATION_SECONDS}",
+        "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-g", keyframes,
+        "-keyint_min", keyframes, "-sc_threshold", "0", "-an"]))
+    plan.append(("aac-long.m4a", [
+        "-f", "lavfi", "-i",
+        f"sine=frequency=440:sample_rate=44100:duration={LONG_DURATION_SECONDS}",
+        "-ac", "2", "-c:a", "aac", "-b:a", "64k", "-vn"]))
     plan.append(("aac.m4a", [
         "-f", "lavfi", "-i", f"sine=frequency=440:sample_rate=44100:duration={DURATION_SECONDS}",
         "-ac", "2", "-c:a", "aac", "-b:a", "64k", "-vn"]))

@@ -55,6 +55,12 @@ Ids:
   longmarks                   as subs, titled with 1,000 colons among 5,000 characters, each of
                               which the engine's file-name rules make three bytes long
   longitem<k>                 as subitem<k>, titled "List clip <k> " and the title of longcjk
+  long                        the longer clip (the server's LONG_DURATION_SECONDS, a key frame
+                              every two seconds) as 133, H.264 video only, 426x240, and 140,
+                              AAC audio only; titled "Long clip 日本語"
+  chapters                    as long, titled "Chapter clip 日本語", with the chapters of
+                              CHAPTERS: titles in Japanese and with characters that file-name
+                              rules change, each starting on a key frame
 
 Lists, answered by TavrinTestbenchPlaylistIE from the page alone, without opening a video, as
 the engine's flat listing does for a site's playlist:
@@ -89,9 +95,17 @@ DEEP_NESTING = 300
 LONG_TITLES = {"longcjk": "日本語の長い題名" * 250,
                "longascii": ("Long ASCII title " * 300)[:5000],
                "longmarks": "Part:" * 1000}
+LONG_TITLE = "Long clip 日本語"
+CHAPTER_TITLE = "Chapter clip 日本語"
+# (start, end, title) of the chapters page's chapters, in seconds.
+CHAPTERS = ((0, 4, "Opening"), (4, 6, "本編: 日本語"), (6, 10, "Q/A と まとめ?"))
+LONG_PAGES = ("long", "chapters")
+# format id, served file
+LONG_VIDEO_FORMAT = ("133", "h264-long-240.mp4")
+LONG_AUDIO_FORMAT = ("140", "aac-long.m4a")
 TITLES = {"plain": PLAIN_TITLE, "cutemoji": CUT_EMOJI_TITLE, "hls": PLAIN_TITLE,
           "marks": MARKS_TITLE, "audio": AUDIO_TITLE, "opus": OPUS_TITLE, "subs": PLAIN_TITLE,
-          "subfail": PLAIN_TITLE, **LONG_TITLES}
+          "subfail": PLAIN_TITLE, "long": LONG_TITLE, "chapters": CHAPTER_TITLE, **LONG_TITLES}
 # The creator's subtitles and the generated ones of the pages that have them.
 CREATOR_SUBTITLES = ("en", "ja")
 AUTOMATIC_SUBTITLES = ("fr",)
@@ -212,7 +226,17 @@ class TavrinTestbenchIE(InfoExtractor):
         media_base = f"{base}/slow/media" if slow else f"{base}/media"
 
         formats = []
-        if video_id == "hls":
+        duration_file = VIDEO_FORMATS[0][1]
+        if video_id in LONG_PAGES:
+            format_id, duration_file = LONG_VIDEO_FORMAT
+            entry = files[duration_file]
+            formats.append({"format_id": format_id, "url": f"{media_base}/{duration_file}",
+                            "ext": "mp4", "width": entry["width"], "height": entry["height"],
+                            "fps": manifest["fps"], "vcodec": entry["codec"], "acodec": "none",
+                            "dynamic_range": "SDR", "tbr": kilobits_per_second(entry),
+                            "format_note": f"{entry['height']}p"})
+            formats.append(self._audio_format(files, media_base, *LONG_AUDIO_FORMAT, "m4a"))
+        elif video_id == "hls":
             formats.append({"format_id": "hls", "url": f"{base}/hls/index.m3u8", "ext": "mp4",
                             "protocol": "m3u8_native", "vcodec": files["h264-144.mp4"]["codec"],
                             "acodec": "none", "width": VIDEO_SIZES_144[0],
@@ -238,13 +262,16 @@ class TavrinTestbenchIE(InfoExtractor):
             "channel": CHANNEL,
             "channel_id": "tavrin-test-channel",
             "upload_date": "20240102",
-            "duration": int(round(files[VIDEO_FORMATS[0][1]]["duration"])),
+            "duration": int(round(files[duration_file]["duration"])),
             "view_count": 1234,
             "age_limit": 0,
             "live_status": "not_live",
             "webpage_url": url,
             "formats": formats,
         }
+        if video_id == "chapters":
+            info["chapters"] = [{"start_time": start, "end_time": end, "title": title}
+                                for start, end, title in CHAPTERS]
         if video_id == "cutemoji":
             info["duration"] = HUGE_DURATION
             formats[0]["filesize"] = HUGE_FILESIZE
