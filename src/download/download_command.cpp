@@ -1,10 +1,16 @@
 #include "download/download_command.h"
 
+#include <utility>
+
 #include <QDir>
 #include <QLocale>
 
 #include "analysis/subtitle_offers.h"
+#include "download/format_choice_arguments.h"
+#include "download/sponsorblock_arguments.h"
 #include "engine/file_name.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -23,29 +29,22 @@ QString format_selector(const FormatItem& format) {
     return format.format_id + u"+bestaudio/best";
 }
 
-QString output_extension(const FormatItem& format) {
-    return format.audio_only ? QStringLiteral("m4a") : QStringLiteral("mp4");
+QString output_extension(const FormatItem& format, const SaveChoices& choices) {
+    return saved_extension(format.audio_only, choices);
 }
 
 QStringList download_command(const QStringList& common_arguments, const DownloadJob& job) {
     QStringList command = common_arguments;
     command << QStringLiteral("--newline") << QStringLiteral("--paths") << job.dest
-            << file_name_arguments(job.dest) << QStringLiteral("-f") << job.selector;
-    if (job.audio_only)
-        // A fixed rate: ffmpeg's own AAC encoder does poorly in its variable-rate mode.
-        command << QStringLiteral("--extract-audio") << QStringLiteral("--audio-format")
-                << QStringLiteral("m4a") << QStringLiteral("--audio-quality")
-                << QStringLiteral("192K");
-    else
-        command << QStringLiteral("--merge-output-format") << QStringLiteral("mp4")
-                << QStringLiteral("--remux-video") << QStringLiteral("mp4");
-    command << WINDOWS_FILENAMES
+            << file_name_arguments(job.dest) << QStringLiteral("-f") << job.selector
+            << format_arguments(job.audio_only, job.choices) << sponsorblock_arguments(job.choices)
+            << WINDOWS_FILENAMES
             << (job.overwrite ? QStringLiteral("--force-overwrites")
                               : QStringLiteral("--no-overwrites"))
             << QStringLiteral("--embed-metadata") << QStringLiteral("--parse-metadata")
             << QStringLiteral("%(uploader)s:%(meta_artist)s") << QStringLiteral("--parse-metadata")
             << QStringLiteral("%(webpage_url)s:%(meta_comment)s");
-    if (job.embed_thumbnail)
+    if (job.embed_thumbnail && takes_cover(job.audio_only, job.choices))
         command << QStringLiteral("--write-thumbnail") << QStringLiteral("--convert-thumbnails")
                 << QStringLiteral("jpg") << QStringLiteral("--embed-thumbnail");
     command << QStringLiteral("--") << job.url;
@@ -68,8 +67,8 @@ QStringList download_command(const QStringList& common_arguments, const Download
     return download_command(common_arguments, download_job(request, {}));
 }
 
-QString output_extension(ListQuality quality) {
-    return quality == ListQuality::audio_m4a ? QStringLiteral("m4a") : QStringLiteral("mp4");
+QString output_extension(ListQuality quality, const SaveChoices& choices) {
+    return saved_extension(quality == ListQuality::audio_m4a, choices);
 }
 
 DownloadJob download_job(const ListEntryRequest& request, const QString& file_name) {
@@ -116,8 +115,8 @@ QStringList subtitle_command(const QStringList& common_arguments, const Download
 }
 
 QString subtitle_file_path(const DownloadJob& job, const QString& folder) {
-    const QString stem = engine_file_stem(job.file_name, job.audio_only ? QStringLiteral("m4a")
-                                                                        : QStringLiteral("mp4"));
+    const QString stem =
+        engine_file_stem(job.file_name, saved_extension(job.audio_only, job.choices));
     return QDir(folder).filePath(stem + u'.' + job.subtitles.language + QStringLiteral(".srt"));
 }
 
@@ -131,7 +130,11 @@ QString mp4_language_tag(const QString& code) {
 
 QStringList subtitle_embed_command(const QString& ffmpeg, const QString& video,
                                    const QString& subtitles, const QString& code,
-                                   const QString& output) {
+                                   const QString& output, VideoContainer container) {
+    const auto [codec, muxer] =
+        container == VideoContainer::mkv    ? std::pair{u"srt"_s, u"matroska"_s}
+        : container == VideoContainer::webm ? std::pair{u"webvtt"_s, u"webm"_s}
+                                            : std::pair{u"mov_text"_s, u"mp4"_s};
     // Any text track the video had gives way, so that the new one is the first.
     return {ffmpeg,
             QStringLiteral("-nostdin"),
@@ -154,10 +157,10 @@ QStringList subtitle_embed_command(const QString& ffmpeg, const QString& video,
             QStringLiteral("-c"),
             QStringLiteral("copy"),
             QStringLiteral("-c:s"),
-            QStringLiteral("mov_text"),
+            codec,
             QStringLiteral("-metadata:s:s:0"),
             u"language=" + mp4_language_tag(code),
             QStringLiteral("-f"),
-            QStringLiteral("mp4"),
+            muxer,
             output};
 }

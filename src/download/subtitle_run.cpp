@@ -75,12 +75,12 @@ EmbedOutcome embed(const SubtitleStep& step, const QString& subtitles, const QSt
         return {false, video.fileName(), &SUBTITLE_VIDEO_NOT_FOUND};
     // ffmpeg writes its file in the run's own folder, and the video stays as it was until the
     // new one is whole.
-    const QString output = QDir(folder).filePath(QStringLiteral("embedded.mp4"));
+    const QString output = QDir(folder).filePath(u"embedded." + video.suffix());
     try {
-        ChildProcess ffmpeg(subtitle_embed_command(step.ffmpeg, video.filePath(), subtitles,
-                                                   step.job.subtitles.language, output),
-                            ChildProcess::Channels::separate, QString(),
-                            ChildProcess::Lifetime::app);
+        ChildProcess ffmpeg(
+            subtitle_embed_command(step.ffmpeg, video.filePath(), subtitles,
+                                   step.job.subtitles.language, output, step.job.choices.container),
+            ChildProcess::Channels::separate, QString(), ChildProcess::Lifetime::app);
         ffmpeg.start();
         proc.set(&ffmpeg);
         if (stop)

@@ -69,6 +69,7 @@ the engine's flat listing does for a site's playlist:
 import re
 
 from yt_dlp.extractor.common import InfoExtractor
+from yt_dlp.postprocessor.sponsorblock import SponsorBlockPP
 from yt_dlp.utils import ExtractorError
 
 TITLE = 'Test: "clip" <1/2> 日本語?'
@@ -304,3 +305,8 @@ class TavrinTestbenchPlaylistIE(InfoExtractor):
         return self.playlist_result(
             entries, list_id, LIST_TITLE.format(count), uploader=UPLOADER,
             channel=CHANNEL, thumbnails=[{"id": "0", "url": thumbnail}], webpage_url=url)
+
+
+# SponsorBlock knows one site's videos alone: the bench's videos are asked for as that site's, of
+# the service that a test names with --sponsorblock-api (the media server's /sponsorblock).
+SponsorBlockPP.EXTRACTORS[TavrinTestbenchIE.ie_key()] = "YouTube"
