@@ -14,6 +14,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The name the engine gives the cover it attaches to an MKV.
+constexpr QLatin1StringView MKV_COVER_NAME{"cover.jpg"};
+
 // An M4A file holds no text track: the sound alone gets its subtitles as a file.
 SubtitleChoice sound_alone_subtitles(SubtitleChoice choice, bool audio_only) {
     if (audio_only)
@@ -130,12 +133,49 @@ QString mp4_language_tag(const QString& code) {
 
 QStringList subtitle_embed_command(const QString& ffmpeg, const QString& video,
                                    const QString& subtitles, const QString& code,
-                                   const QString& output, VideoContainer container) {
+                                   const QString& output, VideoContainer container,
+                                   const QString& mkv_cover) {
     const auto [codec, muxer] =
         container == VideoContainer::mkv    ? std::pair{u"srt"_s, u"matroska"_s}
         : container == VideoContainer::webm ? std::pair{u"webvtt"_s, u"webm"_s}
                                             : std::pair{u"mov_text"_s, u"mp4"_s};
     // Any text track the video had gives way, so that the new one is the first.
+    QStringList command{ffmpeg,
+                        QStringLiteral("-nostdin"),
+                        QStringLiteral("-hide_banner"),
+                        QStringLiteral("-loglevel"),
+                        QStringLiteral("error"),
+                        QStringLiteral("-y"),
+                        QStringLiteral("-i"),
+                        video,
+                        QStringLiteral("-i"),
+                        subtitles,
+                        QStringLiteral("-map"),
+                        QStringLiteral("0"),
+                        QStringLiteral("-dn"),
+                        QStringLiteral("-ignore_unknown"),
+                        QStringLiteral("-map"),
+                        QStringLiteral("-0:s"),
+                        QStringLiteral("-map"),
+                        QStringLiteral("1:0"),
+                        QStringLiteral("-c"),
+                        QStringLiteral("copy"),
+                        QStringLiteral("-c:s"),
+                        codec,
+                        QStringLiteral("-metadata:s:s:0"),
+                        u"language=" + mp4_language_tag(code),
+                        QStringLiteral("-f"),
+                        muxer};
+    if (container == VideoContainer::mkv)
+        command << QStringLiteral("-map") << u"-0:v:m:filename:"_s + MKV_COVER_NAME;
+    if (container == VideoContainer::mkv && !mkv_cover.isEmpty())
+        command << QStringLiteral("-attach") << mkv_cover << QStringLiteral("-metadata:s:t:0")
+                << QStringLiteral("mimetype=image/jpeg") << QStringLiteral("-metadata:s:t:0")
+                << u"filename="_s + MKV_COVER_NAME;
+    return command << output;
+}
+
+QStringList mkv_cover_command(const QString& ffmpeg, const QString& video, const QString& output) {
     return {ffmpeg,
             QStringLiteral("-nostdin"),
             QStringLiteral("-hide_banner"),
@@ -144,23 +184,13 @@ QStringList subtitle_embed_command(const QString& ffmpeg, const QString& video,
             QStringLiteral("-y"),
             QStringLiteral("-i"),
             video,
-            QStringLiteral("-i"),
-            subtitles,
             QStringLiteral("-map"),
-            QStringLiteral("0"),
-            QStringLiteral("-dn"),
-            QStringLiteral("-ignore_unknown"),
-            QStringLiteral("-map"),
-            QStringLiteral("-0:s"),
-            QStringLiteral("-map"),
-            QStringLiteral("1:0"),
+            u"0:v:m:filename:"_s + MKV_COVER_NAME,
             QStringLiteral("-c"),
             QStringLiteral("copy"),
-            QStringLiteral("-c:s"),
-            codec,
-            QStringLiteral("-metadata:s:s:0"),
-            u"language=" + mp4_language_tag(code),
+            QStringLiteral("-frames:v"),
+            QStringLiteral("1"),
             QStringLiteral("-f"),
-            muxer,
+            QStringLiteral("image2"),
             output};
 }

@@ -79,8 +79,14 @@ QString mp4_language_tag(const QString& code);
 
 // ffmpeg's command line that writes `video` with the SRT `subtitles` added as a text track
 // tagged with the language of `code` into `output`, every other stream copied as it is, in the
-// video's `container`: an MP4 text track, SRT in MKV, WebVTT in WebM.
+// video's `container`: an MP4 text track, SRT in MKV, WebVTT in WebM. An MKV's cover, the
+// engine's "cover.jpg", is left out of the copy and attached again from `mkv_cover` when given.
 QStringList subtitle_embed_command(const QString& ffmpeg, const QString& video,
                                    const QString& subtitles, const QString& code,
                                    const QString& output,
-                                   VideoContainer container = VideoContainer::mp4);
+                                   VideoContainer container = VideoContainer::mp4,
+                                   const QString& mkv_cover = {});
+
+// ffmpeg's command line that writes the cover the engine attached to the MKV `video` into the
+// JPEG `output`; it fails when the video has none.
+QStringList mkv_cover_command(const QString& ffmpeg, const QString& video, const QString& output);

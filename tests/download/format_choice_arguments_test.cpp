@@ -174,7 +174,8 @@ TEST(FormatChoiceArguments, SubtitlesAreEmbeddedInTheVideosOwnContainer) {
         {VideoContainer::mp4,
          {"-c:s", "mov_text", "-metadata:s:s:0", "language=jpn", "-f", "mp4", "/t/out"}},
         {VideoContainer::mkv,
-         {"-c:s", "srt", "-metadata:s:s:0", "language=jpn", "-f", "matroska", "/t/out"}},
+         {"-c:s", "srt", "-metadata:s:s:0", "language=jpn", "-f", "matroska", "-map",
+          "-0:v:m:filename:cover.jpg", "/t/out"}},
         {VideoContainer::webm,
          {"-c:s", "webvtt", "-metadata:s:s:0", "language=jpn", "-f", "webm", "/t/out"}},
     };
@@ -184,6 +185,21 @@ TEST(FormatChoiceArguments, SubtitlesAreEmbeddedInTheVideosOwnContainer) {
         EXPECT_EQ(command.mid(command.indexOf(u"-c:s"_s)), c.tail)
             << container_word(c.container).toStdString();
     }
+    // An MKV's cover is attached again rather than copied as a second video track.
+    const QStringList with_cover =
+        subtitle_embed_command(u"/t/ffmpeg"_s, u"/dl/a.mkv"_s, u"/t/a.ja.srt"_s, u"ja"_s,
+                               u"/t/out"_s, VideoContainer::mkv, u"/t/cover.jpg"_s);
+    EXPECT_EQ(with_cover.mid(with_cover.indexOf(u"-f"_s)),
+              (QStringList{"-f", "matroska", "-map", "-0:v:m:filename:cover.jpg", "-attach",
+                           "/t/cover.jpg", "-metadata:s:t:0", "mimetype=image/jpeg",
+                           "-metadata:s:t:0", "filename=cover.jpg", "/t/out"}));
+    // A cover given for another container is not attached: only MKV's is read.
+    EXPECT_FALSE(subtitle_embed_command(u"/t/ffmpeg"_s, u"/dl/a.mp4"_s, u"/t/a.ja.srt"_s, u"ja"_s,
+                                        u"/t/out"_s, VideoContainer::mp4, u"/t/cover.jpg"_s)
+                     .contains(u"-attach"_s));
+    EXPECT_EQ(mkv_cover_command(u"/t/ffmpeg"_s, u"/dl/a.mkv"_s, u"/t/cover.jpg"_s).mid(6),
+              (QStringList{"-i", "/dl/a.mkv", "-map", "0:v:m:filename:cover.jpg", "-c", "copy",
+                           "-frames:v", "1", "-f", "image2", "/t/cover.jpg"}));
 }
 
 // The log tells of a conversion the format asks for, in both languages; a format that keeps
