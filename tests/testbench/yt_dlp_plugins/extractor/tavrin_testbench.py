@@ -29,7 +29,10 @@ Ids:
   nothumb                     no thumbnail at all
   nojs                        as ok, with the warning the engine prints when it finds no
                               JavaScript runtime for a site that needs one
-  plain                       as ok, with a title that every file-name rule keeps as it is
+  plain                       as ok, with a title that every file-name rule keeps as it is; the
+                              media server's SponsorBlock service has a sponsor segment for it
+                              (SponsorBlock asks for the bench's videos as the largest site's,
+                              at the address a test gives with --sponsorblock-api)
   marks                       as ok, with a title holding every character Windows refuses in
                               file names, a time of day and a trailing question mark
   audio, opus                 pages with sound alone (above), titles that file-name rules keep
