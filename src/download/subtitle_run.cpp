@@ -110,7 +110,7 @@ EmbedOutcome embed(const SubtitleStep& step, const QString& subtitles, const QSt
         if (stop)
             return {};
     }
-    const EmbedOutcome embedded =
+    EmbedOutcome embedded =
         run_ffmpeg(subtitle_embed_command(step.ffmpeg, video.filePath(), subtitles,
                                           step.job.subtitles.language, output,
                                           step.job.choices.container, cover),
