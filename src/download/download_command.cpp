@@ -1,13 +1,22 @@
 #include "download/download_command.h"
 
+#include <utility>
+
 #include <QDir>
 #include <QLocale>
 
 #include "analysis/subtitle_offers.h"
+#include "download/format_choice_arguments.h"
 #include "download/section_arguments.h"
+#include "download/sponsorblock_arguments.h"
 #include "engine/file_name.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
+
+// The name the engine gives the cover it attaches to an MKV.
+constexpr QLatin1StringView MKV_COVER_NAME{"cover.jpg"};
 
 // An M4A file holds no text track: the sound alone gets its subtitles as a file.
 SubtitleChoice sound_alone_subtitles(SubtitleChoice choice, bool audio_only) {
@@ -24,29 +33,22 @@ QString format_selector(const FormatItem& format) {
     return format.format_id + u"+bestaudio/best";
 }
 
-QString output_extension(const FormatItem& format) {
-    return format.audio_only ? QStringLiteral("m4a") : QStringLiteral("mp4");
+QString output_extension(const FormatItem& format, const SaveChoices& choices) {
+    return saved_extension(format.audio_only, choices);
 }
 
 QStringList download_command(const QStringList& common_arguments, const DownloadJob& job) {
     QStringList command = common_arguments;
     command << QStringLiteral("--newline") << QStringLiteral("--paths") << job.dest
-            << file_name_arguments(job.dest) << QStringLiteral("-f") << job.selector;
-    if (job.audio_only)
-        // A fixed rate: ffmpeg's own AAC encoder does poorly in its variable-rate mode.
-        command << QStringLiteral("--extract-audio") << QStringLiteral("--audio-format")
-                << QStringLiteral("m4a") << QStringLiteral("--audio-quality")
-                << QStringLiteral("192K");
-    else
-        command << QStringLiteral("--merge-output-format") << QStringLiteral("mp4")
-                << QStringLiteral("--remux-video") << QStringLiteral("mp4");
-    command << WINDOWS_FILENAMES
+            << file_name_arguments(job.dest) << QStringLiteral("-f") << job.selector
+            << format_arguments(job.audio_only, job.choices) << sponsorblock_arguments(job.choices)
+            << WINDOWS_FILENAMES
             << (job.overwrite ? QStringLiteral("--force-overwrites")
                               : QStringLiteral("--no-overwrites"))
             << QStringLiteral("--embed-metadata") << QStringLiteral("--parse-metadata")
             << QStringLiteral("%(uploader)s:%(meta_artist)s") << QStringLiteral("--parse-metadata")
             << QStringLiteral("%(webpage_url)s:%(meta_comment)s");
-    if (job.embed_thumbnail)
+    if (job.embed_thumbnail && takes_cover(job.audio_only, job.choices))
         command << QStringLiteral("--write-thumbnail") << QStringLiteral("--convert-thumbnails")
                 << QStringLiteral("jpg") << QStringLiteral("--embed-thumbnail");
     command << clip_arguments(job.choices) << chapter_arguments(job.choices, job.dest);
@@ -70,8 +72,8 @@ QStringList download_command(const QStringList& common_arguments, const Download
     return download_command(common_arguments, download_job(request, {}));
 }
 
-QString output_extension(ListQuality quality) {
-    return quality == ListQuality::audio_m4a ? QStringLiteral("m4a") : QStringLiteral("mp4");
+QString output_extension(ListQuality quality, const SaveChoices& choices) {
+    return saved_extension(quality == ListQuality::audio_m4a, choices);
 }
 
 DownloadJob download_job(const ListEntryRequest& request, const QString& file_name) {
@@ -118,8 +120,8 @@ QStringList subtitle_command(const QStringList& common_arguments, const Download
 }
 
 QString subtitle_file_path(const DownloadJob& job, const QString& folder) {
-    const QString stem = engine_file_stem(job.file_name, job.audio_only ? QStringLiteral("m4a")
-                                                                        : QStringLiteral("mp4"));
+    const QString stem =
+        engine_file_stem(job.file_name, saved_extension(job.audio_only, job.choices));
     return QDir(folder).filePath(stem + u'.' + job.subtitles.language + QStringLiteral(".srt"));
 }
 
@@ -133,8 +135,49 @@ QString mp4_language_tag(const QString& code) {
 
 QStringList subtitle_embed_command(const QString& ffmpeg, const QString& video,
                                    const QString& subtitles, const QString& code,
-                                   const QString& output) {
+                                   const QString& output, VideoContainer container,
+                                   const QString& mkv_cover) {
+    const auto [codec, muxer] =
+        container == VideoContainer::mkv    ? std::pair{u"srt"_s, u"matroska"_s}
+        : container == VideoContainer::webm ? std::pair{u"webvtt"_s, u"webm"_s}
+                                            : std::pair{u"mov_text"_s, u"mp4"_s};
     // Any text track the video had gives way, so that the new one is the first.
+    QStringList command{ffmpeg,
+                        QStringLiteral("-nostdin"),
+                        QStringLiteral("-hide_banner"),
+                        QStringLiteral("-loglevel"),
+                        QStringLiteral("error"),
+                        QStringLiteral("-y"),
+                        QStringLiteral("-i"),
+                        video,
+                        QStringLiteral("-i"),
+                        subtitles,
+                        QStringLiteral("-map"),
+                        QStringLiteral("0"),
+                        QStringLiteral("-dn"),
+                        QStringLiteral("-ignore_unknown"),
+                        QStringLiteral("-map"),
+                        QStringLiteral("-0:s"),
+                        QStringLiteral("-map"),
+                        QStringLiteral("1:0"),
+                        QStringLiteral("-c"),
+                        QStringLiteral("copy"),
+                        QStringLiteral("-c:s"),
+                        codec,
+                        QStringLiteral("-metadata:s:s:0"),
+                        u"language=" + mp4_language_tag(code),
+                        QStringLiteral("-f"),
+                        muxer};
+    if (container == VideoContainer::mkv)
+        command << QStringLiteral("-map") << u"-0:v:m:filename:"_s + MKV_COVER_NAME;
+    if (container == VideoContainer::mkv && !mkv_cover.isEmpty())
+        command << QStringLiteral("-attach") << mkv_cover << QStringLiteral("-metadata:s:t:0")
+                << QStringLiteral("mimetype=image/jpeg") << QStringLiteral("-metadata:s:t:0")
+                << u"filename="_s + MKV_COVER_NAME;
+    return command << output;
+}
+
+QStringList mkv_cover_command(const QString& ffmpeg, const QString& video, const QString& output) {
     return {ffmpeg,
             QStringLiteral("-nostdin"),
             QStringLiteral("-hide_banner"),
@@ -143,23 +186,13 @@ QStringList subtitle_embed_command(const QString& ffmpeg, const QString& video,
             QStringLiteral("-y"),
             QStringLiteral("-i"),
             video,
-            QStringLiteral("-i"),
-            subtitles,
             QStringLiteral("-map"),
-            QStringLiteral("0"),
-            QStringLiteral("-dn"),
-            QStringLiteral("-ignore_unknown"),
-            QStringLiteral("-map"),
-            QStringLiteral("-0:s"),
-            QStringLiteral("-map"),
-            QStringLiteral("1:0"),
+            u"0:v:m:filename:"_s + MKV_COVER_NAME,
             QStringLiteral("-c"),
             QStringLiteral("copy"),
-            QStringLiteral("-c:s"),
-            QStringLiteral("mov_text"),
-            QStringLiteral("-metadata:s:s:0"),
-            u"language=" + mp4_language_tag(code),
+            QStringLiteral("-frames:v"),
+            QStringLiteral("1"),
             QStringLiteral("-f"),
-            QStringLiteral("mp4"),
+            QStringLiteral("image2"),
             output};
 }

@@ -11,9 +11,9 @@
 // An audio row is its id alone, whether or not the engine named its codec.
 QString format_selector(const FormatItem& format);
 
-// The extension of the file a download of `format` ends in: "m4a" for an audio row,
-// else "mp4".
-QString output_extension(const FormatItem& format);
+// The extension of the file a download of `format` ends in: the sound's format for an audio row
+// ("m4a" unless chosen otherwise), else the video's container ("mp4" unless chosen otherwise).
+QString output_extension(const FormatItem& format, const SaveChoices& choices = {});
 
 struct DownloadRequest {
     QString url;
@@ -28,7 +28,9 @@ struct DownloadRequest {
 // The engine's command line for one download, after the common engine arguments.
 // The URL comes last, behind the end-of-options marker, so that a text that
 // begins with "-" can never be read as an option. An audio row is saved as M4A by the
-// engine's audio extraction: AAC is copied as it is, any other codec converted to AAC.
+// engine's audio extraction unless its choices name another format: AAC is copied as it is,
+// any other codec converted to AAC. The choices' format and SponsorBlock options follow the
+// format selector (see format_arguments and sponsorblock_arguments).
 QStringList download_command(const QStringList& common_arguments, const DownloadRequest& request);
 
 // What a row of the download list keeps of a request, with the file name it expects.
@@ -49,7 +51,7 @@ struct ListEntryRequest {
 };
 
 // The extension of the file a video of a list ends in.
-QString output_extension(ListQuality quality);
+QString output_extension(ListQuality quality, const SaveChoices& choices = {});
 
 // The command line for one video of a list: the options of a single download, with the
 // quality's selector in place of a format's id.
@@ -76,7 +78,15 @@ QString subtitle_file_path(const DownloadJob& job, const QString& folder);
 QString mp4_language_tag(const QString& code);
 
 // ffmpeg's command line that writes `video` with the SRT `subtitles` added as a text track
-// tagged with the language of `code` into `output`, every other stream copied as it is.
+// tagged with the language of `code` into `output`, every other stream copied as it is, in the
+// video's `container`: an MP4 text track, SRT in MKV, WebVTT in WebM. An MKV's cover, the
+// engine's "cover.jpg", is left out of the copy and attached again from `mkv_cover` when given.
 QStringList subtitle_embed_command(const QString& ffmpeg, const QString& video,
                                    const QString& subtitles, const QString& code,
-                                   const QString& output);
+                                   const QString& output,
+                                   VideoContainer container = VideoContainer::mp4,
+                                   const QString& mkv_cover = {});
+
+// ffmpeg's command line that writes the cover the engine attached to the MKV `video` into the
+// JPEG `output`; it fails when the video has none.
+QStringList mkv_cover_command(const QString& ffmpeg, const QString& video, const QString& output);

@@ -5,6 +5,7 @@
 #include <QScopeGuard>
 
 #include "download/progress_line.h"
+#include "download/sponsorblock_arguments.h"
 #include "engine/child_process.h"
 
 void DownloadProcessSlot::set(ChildProcess* process) {
@@ -66,10 +67,12 @@ DownloadOutcome run_engine_download(const EngineLaunch& launch, DownloadProcessS
 
 void run_row(const EngineLaunch& launch, quint64 id, bool audio_only, WorkerQueue& queue,
              DownloadProcessSlot& proc, const std::atomic<bool>& stop, bool log_lines,
-             const SubtitleStep* subtitles) {
+             const SubtitleStep* subtitles, const QString& unanswered_line) {
     const auto phase_of = audio_only ? &audio_phase_key : &phase_key;
     bool existed = false;
-    const DownloadOutcome outcome = run_engine_download(
+    bool unanswered = false;
+    bool other_error = false;
+    DownloadOutcome outcome = run_engine_download(
         launch, proc,
         [&](const QString& line) {
             if (log_lines)
@@ -79,8 +82,15 @@ void run_row(const EngineLaunch& launch, quint64 id, bool audio_only, WorkerQueu
             if (std::optional<QString> phase = phase_of(line))
                 queue.post({ROW_PHASE_KIND, RowPhaseMessage{id, std::move(*phase)}});
             existed = existed || reports_existing_file(line);
+            const bool sponsorblock = says_sponsorblock_unanswered(line);
+            unanswered = unanswered || sponsorblock;
+            other_error = other_error || (!sponsorblock && line.startsWith(u"ERROR: "));
         },
         &stop);
+    if (!unanswered_line.isEmpty() && unanswered && !other_error && !outcome.success && !stop) {
+        queue.post({LOG_KIND, unanswered_line});
+        outcome.success = true;
+    }
     SubtitleReport report;
     if (subtitles && outcome.success && !existed)
         report = save_subtitles(

@@ -77,7 +77,9 @@ struct RowDoneMessage {
 // Once `stop` is set the engine is ended with everything it started. A run that saves the
 // sound alone (`audio_only`) also reports the audio extraction as a phase. With `subtitles`,
 // a video the engine saved (not one it found) gets them next (see save_subtitles), whose lines
-// and phases are reported alike; "row_done" then tells how they ended.
+// and phases are reported alike; "row_done" then tells how they ended. When the SponsorBlock
+// service does not answer, the engine saves the video whole and fails the run all the same: with
+// `unanswered_line`, a run whose one error is that counts as saved, that line in the log.
 void run_row(const EngineLaunch& launch, quint64 id, bool audio_only, WorkerQueue& queue,
              DownloadProcessSlot& proc, const std::atomic<bool>& stop, bool log_lines = true,
-             const SubtitleStep* subtitles = nullptr);
+             const SubtitleStep* subtitles = nullptr, const QString& unanswered_line = {});

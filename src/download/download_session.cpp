@@ -10,7 +10,9 @@
 #include "download/download_command.h"
 #include "download/download_list_file.h"
 #include "download/download_run.h"
+#include "download/format_choice_arguments.h"
 #include "download/playlist_texts.h"
+#include "download/sponsorblock_arguments.h"
 #include "i18n/catalogue.h"
 #include "i18n/number_text.h"
 
@@ -134,9 +136,14 @@ void DownloadSession::_start_run(const DownloadRow& row,
     }
     const QStringList common = setup_.common_arguments();
     const QStringList command = download_command(common, row.job);
+    const QString unanswered =
+        sponsorblock_arguments(row.job.choices).isEmpty()
+            ? QString()
+            : sponsorblock_unanswered_log_line(setup_.lang.load(),
+                                               row.group == 0 ? QString() : row.title);
     start_worker([command, common, job = row.job, ffmpeg = setup_.ffmpeg, id = row.id,
-                  log_lines = row.group == 0, queue = setup_.queue, control,
-                  engine = setup_.engine] {
+                  log_lines = row.group == 0, queue = setup_.queue, control, engine = setup_.engine,
+                  unanswered] {
         const EngineLaunch launch = engine->launch(command);
         const std::optional<SubtitleStep> step =
             wants_subtitles(job)
@@ -145,7 +152,7 @@ void DownloadSession::_start_run(const DownloadRow& row,
                       common, ffmpeg, job})
                 : std::nullopt;
         run_row(launch, id, job.audio_only, *queue, control->proc, control->stop, log_lines,
-                step ? &*step : nullptr);
+                step ? &*step : nullptr, unanswered);
         // The file was replaced since the copy was made, or none was made yet.
         if (!launch.from_copy)
             engine->prepare();
@@ -160,6 +167,10 @@ void DownloadSession::_on_started(quint64 id) {
     if (row->group == 0) {
         emit status(_tr("starting"));
         emit log(row->log_line);
+        const QString conversion =
+            conversion_log_line(row->job.audio_only, row->job.choices, setup_.lang.load());
+        if (!conversion.isEmpty())
+            emit log(conversion);
     } else {
         emit status(playlist_item_status(setup_.lang.load(),
                                          {row->group_place, row->group_size, row->title}));

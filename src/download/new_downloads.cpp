@@ -27,6 +27,10 @@ DownloadRow video_row(const nlohmann::ordered_json& info, const DownloadRequest&
                            .arg(format.height)
                            .arg(format.codec, format.format_id);
     }
+    // A format other than the one every row once had is named.
+    const QString extension = output_extension(format, request.choices);
+    if (extension != output_extension(format))
+        row.saved_as += u" / " + extension.toUpper();
     row.job = download_job(request, file_name);
     return row;
 }

@@ -68,18 +68,11 @@ struct EmbedOutcome {
     const TextPair* own_reason = nullptr;
 };
 
-EmbedOutcome embed(const SubtitleStep& step, const QString& subtitles, const QString& folder,
-                   DownloadProcessSlot& proc, const std::atomic<bool>& stop) {
-    const QFileInfo video(QDir(step.job.dest).filePath(step.job.file_name));
-    if (!video.isFile())
-        return {false, video.fileName(), &SUBTITLE_VIDEO_NOT_FOUND};
-    // ffmpeg writes its file in the run's own folder, and the video stays as it was until the
-    // new one is whole.
-    const QString output = QDir(folder).filePath(QStringLiteral("embedded.mp4"));
+// Runs one ffmpeg command line to its end.
+EmbedOutcome run_ffmpeg(const QStringList& command, DownloadProcessSlot& proc,
+                        const std::atomic<bool>& stop) {
     try {
-        ChildProcess ffmpeg(subtitle_embed_command(step.ffmpeg, video.filePath(), subtitles,
-                                                   step.job.subtitles.language, output),
-                            ChildProcess::Channels::separate, QString(),
+        ChildProcess ffmpeg(command, ChildProcess::Channels::separate, QString(),
                             ChildProcess::Lifetime::app);
         ffmpeg.start();
         proc.set(&ffmpeg);
@@ -94,6 +87,36 @@ EmbedOutcome embed(const SubtitleStep& step, const QString& subtitles, const QSt
     } catch (const std::exception& failure) {
         return {false, QString::fromUtf8(failure.what())};
     }
+    return {true, {}};
+}
+
+EmbedOutcome embed(const SubtitleStep& step, const QString& subtitles, const QString& folder,
+                   DownloadProcessSlot& proc, const std::atomic<bool>& stop) {
+    const QFileInfo video(QDir(step.job.dest).filePath(step.job.file_name));
+    if (!video.isFile())
+        return {false, video.fileName(), &SUBTITLE_VIDEO_NOT_FOUND};
+    // ffmpeg writes its file in the run's own folder, and the video stays as it was until the
+    // new one is whole.
+    const QString output = QDir(folder).filePath(u"embedded." + video.suffix());
+    // An MKV's cover is read as a picture and written again as an attachment: copied as a
+    // stream it would become a second video track. A video without one has none to read.
+    QString cover;
+    if (step.job.choices.container == VideoContainer::mkv) {
+        const QString read_into = QDir(folder).filePath(QStringLiteral("cover.jpg"));
+        if (run_ffmpeg(mkv_cover_command(step.ffmpeg, video.filePath(), read_into), proc, stop)
+                .success &&
+            QFileInfo::exists(read_into))
+            cover = read_into;
+        if (stop)
+            return {};
+    }
+    EmbedOutcome embedded =
+        run_ffmpeg(subtitle_embed_command(step.ffmpeg, video.filePath(), subtitles,
+                                          step.job.subtitles.language, output,
+                                          step.job.choices.container, cover),
+                   proc, stop);
+    if (!embedded.success)
+        return embedded;
     // One step replaces the video (MoveFileEx on Windows), so that no failure leaves it gone.
     std::error_code failed;
     std::filesystem::rename(QFileInfo(output).filesystemFilePath(), video.filesystemFilePath(),

@@ -151,3 +151,45 @@ TEST(DownloadRun, ARowsRunStoppedBeforeItsEngineStartedEndsAtOnce) {
     EXPECT_FALSE(done->outcome.success);
     EXPECT_FALSE(proc.request_stop());
 }
+
+// The engine saves the video whole when the SponsorBlock service does not answer and fails the
+// run all the same: such a run counts as saved, the row's line in the log, only when that is
+// its one error and the row asked for SponsorBlock.
+TEST(DownloadRun, ARunOnlySponsorBlockFailedCountsAsSaved) {
+    const QString unanswered = u"echo 'ERROR: Preprocessing: Unable to communicate with "
+                               u"SponsorBlock API: HTTP Error 503: Service Unavailable';"_s;
+    const QString saved = u"echo '[Merger] Merging formats into \"a.mp4\"';"_s;
+    const struct {
+        const char* name;
+        QString script;
+        bool asked;
+        bool success;
+    } cases[] = {
+        {"unanswered, then saved", unanswered + saved + unanswered + u"exit 1"_s, true, true},
+        {"without SponsorBlock asked for", unanswered + saved + u"exit 1"_s, false, false},
+        {"another error besides",
+         unanswered + u"echo 'ERROR: [site] a: Video unavailable'; exit 1"_s, true, false},
+        {"another failure without an error line", u"echo 'Traceback'; exit 1"_s, true, false},
+        {"SponsorBlock answered", saved + u"exit 0"_s, true, true},
+    };
+    const QString line = u"[SponsorBlock] not answered"_s;
+    for (const auto& c : cases) {
+        WorkerQueue queue;
+        DownloadProcessSlot proc;
+        const std::atomic<bool> stop{false};
+        run_row({.arguments = {u"/bin/sh"_s, u"-c"_s, c.script}}, 1, false, queue, proc, stop, true,
+                nullptr, c.asked ? line : QString());
+        const std::vector<WorkerMessage> messages = drain(queue);
+        ASSERT_FALSE(messages.empty()) << c.name;
+        EXPECT_EQ(outcome_of(messages).success, c.success) << c.name;
+        QStringList logged;
+        for (const WorkerMessage& message : messages)
+            if (const auto* text = message.payload_as<QString>())
+                logged << *text;
+        const bool told = c.asked && c.script.contains(u"SponsorBlock API"_s) && c.success;
+        EXPECT_EQ(logged.count(line), told ? 1 : 0) << c.name;
+        if (told) {
+            EXPECT_EQ(logged.last(), line) << c.name;
+        }
+    }
+}

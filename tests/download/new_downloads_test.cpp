@@ -85,3 +85,22 @@ TEST(NewDownloads, AVideosRowNamesItsFormat) {
               u"--- Download started: audio only / AAC / format 140 / video.m4a ---");
     EXPECT_TRUE(sound.job.audio_only);
 }
+
+// A format other than MP4 or M4A is named in what the row saves; the log's line stays as it was.
+TEST(NewDownloads, AVideosRowNamesAChosenFormat) {
+    const nlohmann::ordered_json titled{{"title", "Clip"}};
+    DownloadRequest request{u"https://site.test/v"_s, u"/dl"_s, format(false)};
+    request.choices.container = VideoContainer::mkv;
+    const DownloadRow mkv = video_row(titled, request, u"Clip.mkv"_s, Language::en);
+    EXPECT_EQ(mkv.saved_as, u"240p / VP9 / MKV");
+    EXPECT_EQ(mkv.log_line, u"--- Download started: 240p / VP9 / format 242 ---");
+    EXPECT_EQ(mkv.job.choices.container, VideoContainer::mkv);
+
+    request.format = format(true);
+    request.choices.audio = AudioFormat::flac;
+    EXPECT_EQ(video_row(titled, request, u"Clip.flac"_s, Language::ja).saved_as,
+              u"音声のみ / AAC / FLAC");
+    request.choices.audio = AudioFormat::m4a;
+    EXPECT_EQ(video_row(titled, request, u"Clip.m4a"_s, Language::en).saved_as,
+              u"Audio only / AAC");
+}

@@ -31,6 +31,12 @@ Paths:
                        written here at each request
   /hls/index.m3u8      a video as HLS in HLS_PIECES pieces of HLS_PIECE_SECONDS each, and
   /hls/<n>.ts          its pieces: made by ffmpeg at the first request for them, and kept
+  /sponsorblock/api/skipSegments/<hash prefix>
+                       a SponsorBlock service: the segments of SPONSOR_SEGMENTS whose video's
+                       SHA-256 begins with the prefix, of the categories the query names, as the
+                       real service answers (an empty match answers 404, as it does)
+  /sponsorblock-down/api/skipSegments/<hash prefix>
+                       a SponsorBlock service that fails: 503 to every query
 
 With --delay-ms, every answer waits that long before it starts, as a distant server's would.
 
@@ -55,6 +61,7 @@ import sys
 import tempfile
 import threading
 import time
+import urllib.parse
 import zlib
 
 DURATION_SECONDS = 4
@@ -72,6 +79,14 @@ HELD_TRICKLE_PAUSE = 1.0
 CACHE_FORMAT_VERSION = 1
 HLS_PIECES = 100
 HLS_PIECE_SECONDS = 0.2
+
+# The SponsorBlock segments of the bench's videos: (start, end, category) in seconds. The
+# engine moves a segment's start within a second of the clip's start to 0 and its end within a
+# second of the clip's end to the end, and drops chapters shorter than a second: this one it
+# keeps as it is.
+SPONSOR_SEGMENTS = {
+    "plain": ((1.5, 2.5, "sponsor"),),
+}
 
 CONTENT_TYPES = {
     ".mp4": "video/mp4",
@@ -174,6 +189,22 @@ def generation_plan():
         "-f", "lavfi", "-i", f"testsrc2=size={width}x{height}:rate=1", "-frames:v", "1",
         "-q:v", "4"]))
     return plan
+
+
+def sponsor_segments(prefix, categories):
+    """The real service's answer to /api/skipSegments/<prefix>, or None when nothing matches."""
+    videos = []
+    for video_id, segments in SPONSOR_SEGMENTS.items():
+        if not hashlib.sha256(video_id.encode("ascii")).hexdigest().startswith(prefix):
+            continue
+        matching = [{"segment": [start, end], "category": category, "actionType": "skip",
+                     "videoDuration": DURATION_SECONDS, "description": "",
+                     "UUID": f"{video_id}-{index}"}
+                    for index, (start, end, category) in enumerate(segments)
+                    if category in categories]
+        if matching:
+            videos.append({"videoID": video_id, "hash": prefix, "segments": matching})
+    return videos or None
 
 
 def cache_folder(plan):
@@ -370,6 +401,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
             with open(piece, "rb") as source:
                 kind = "application/vnd.apple.mpegurl" if name.endswith(".m3u8") else "video/mp2t"
                 self.send_bytes(source.read(), kind, send_body, slow)
+        elif re.fullmatch(r"/sponsorblock(-down)?/api/skipSegments/[0-9a-f]{4,64}", path):
+            if path.startswith("/sponsorblock-down/"):
+                self.send_error(503)
+                return
+            query = urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query)
+            categories = json.loads(query.get("categories", ["[]"])[0])
+            videos = sponsor_segments(path.rsplit("/", 1)[1], categories)
+            if videos is None:
+                self.send_error(404)
+                return
+            self.send_bytes(json.dumps(videos).encode(), "application/json", send_body, slow)
         elif path == "/manifest.json":
             body = json.dumps(self.server.manifest).encode()
             self.send_bytes(body, "application/json", send_body, slow)

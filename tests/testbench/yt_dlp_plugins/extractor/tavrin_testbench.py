@@ -29,7 +29,10 @@ Ids:
   nothumb                     no thumbnail at all
   nojs                        as ok, with the warning the engine prints when it finds no
                               JavaScript runtime for a site that needs one
-  plain                       as ok, with a title that every file-name rule keeps as it is
+  plain                       as ok, with a title that every file-name rule keeps as it is; the
+                              media server's SponsorBlock service has a sponsor segment for it
+                              (SponsorBlock asks for the bench's videos as the largest site's,
+                              at the address a test gives with --sponsorblock-api)
   marks                       as ok, with a title holding every character Windows refuses in
                               file names, a time of day and a trailing question mark
   audio, opus                 pages with sound alone (above), titles that file-name rules keep
@@ -75,6 +78,7 @@ the engine's flat listing does for a site's playlist:
 import re
 
 from yt_dlp.extractor.common import InfoExtractor
+from yt_dlp.postprocessor.sponsorblock import SponsorBlockPP
 from yt_dlp.utils import ExtractorError
 
 TITLE = 'Test: "clip" <1/2> 日本語?'
@@ -331,3 +335,8 @@ class TavrinTestbenchPlaylistIE(InfoExtractor):
         return self.playlist_result(
             entries, list_id, LIST_TITLE.format(count), uploader=UPLOADER,
             channel=CHANNEL, thumbnails=[{"id": "0", "url": thumbnail}], webpage_url=url)
+
+
+# SponsorBlock knows one site's videos alone: the bench's videos are asked for as that site's, of
+# the service that a test names with --sponsorblock-api (the media server's /sponsorblock).
+SponsorBlockPP.EXTRACTORS[TavrinTestbenchIE.ie_key()] = "YouTube"
