@@ -73,8 +73,12 @@ QStringList clip_arguments(const SaveChoices& choices) {
             QStringLiteral("ffmpeg_o:-c:a copy"),        QStringLiteral("--no-embed-chapters")};
 }
 
+bool saves_part(const SaveChoices& choices) {
+    return part_range(choices).has_value();
+}
+
 QStringList chapter_arguments(const SaveChoices& choices, const QString& dest) {
-    if (part_range(choices))
+    if (saves_part(choices))
         return {};
     switch (choices.chapters) {
     case ChapterWay::none:

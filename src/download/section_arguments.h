@@ -14,6 +14,9 @@
 // window refuses before.
 QStringList clip_arguments(const SaveChoices& choices);
 
+// Whether `choices` save a part rather than the whole video (clip_arguments gives options).
+bool saves_part(const SaveChoices& choices);
+
 // The engine's options for the video's chapters: nothing by default (the metadata every
 // download embeds carries a site's chapters all the same), kept in the file, or one file for
 // each beside the whole video in `dest`, named "<the video's name> - <number> <the chapter's

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "download/section_arguments.h"
 #include "i18n/text_pair.h"
 
 namespace {
@@ -17,7 +18,8 @@ constexpr TextPair UNANSWERED{
 } // namespace
 
 QStringList sponsorblock_arguments(const SaveChoices& choices) {
-    if (choices.sponsor == SponsorWay::off)
+    // The segments are the whole video's times, which a part does not keep.
+    if (choices.sponsor == SponsorWay::off || saves_part(choices))
         return {};
     QStringList ticked;
     for (const char* category : CATEGORIES)

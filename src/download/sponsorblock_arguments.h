@@ -8,7 +8,8 @@
 
 // The engine's SponsorBlock options of `choices`: the ticked categories, removed or marked as
 // chapters. Only SponsorBlock's eight category words reach the engine, once each, in its own
-// order; nothing when SponsorBlock is off or no known category is ticked. Removing re-encodes
+// order; nothing when SponsorBlock is off, no known category is ticked, or a part is saved
+// (see saves_part). Removing re-encodes
 // the video with keyframes at the cuts, so that what goes is the segment itself.
 QStringList sponsorblock_arguments(const SaveChoices& choices);
 

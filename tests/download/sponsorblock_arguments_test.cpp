@@ -47,6 +47,13 @@ TEST(SponsorBlockArguments, OnlyKnownCategoriesReachTheEngine) {
                   "sponsor,intro", " outro", "--exec", "outro"}),
          {"--sponsorblock-remove", "outro", "--force-keyframes-at-cuts"}},
         {"nothing known", sponsor(SponsorWay::remove, {"all", "sponsor "}), {}},
+        {"with a part, whose times are not the video's",
+         [] {
+             SaveChoices choices = sponsor(SponsorWay::remove, {"sponsor"});
+             choices.clip_start = 1.0;
+             return choices;
+         }(),
+         {}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(sponsorblock_arguments(c.choices), c.expected) << c.name;
