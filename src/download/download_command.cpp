@@ -94,7 +94,9 @@ QStringList download_command(const QStringList& common_arguments, const ListEntr
 }
 
 bool wants_subtitles(const DownloadJob& job) {
-    return job.subtitles.wanted() && is_plain_language_code(job.subtitles.language);
+    // The engine saves the whole video's subtitles, whose times a part does not keep.
+    return job.subtitles.wanted() && is_plain_language_code(job.subtitles.language) &&
+           !saves_part(job.choices);
 }
 
 QStringList subtitle_command(const QStringList& common_arguments, const DownloadJob& job,

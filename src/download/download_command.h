@@ -60,7 +60,8 @@ QStringList download_command(const QStringList& common_arguments, const ListEntr
 DownloadJob download_job(const ListEntryRequest& request, const QString& file_name);
 
 // Whether the row's video gets subtitles: it wants some, in a plain language code (see
-// is_plain_language_code), so that a code from a document or a file never reaches the engine.
+// is_plain_language_code), so that a code from a document or a file never reaches the engine,
+// and it saves the whole video, not a part (see saves_part).
 bool wants_subtitles(const DownloadJob& job);
 
 // The engine's command line that saves the subtitles of a row's video into `folder` once the

@@ -302,6 +302,11 @@ TEST(DownloadCommand, SubtitleArgumentsInOrder) {
         subtitle_command(common, subtitled_job(QStringLiteral("en"), SubtitleSource::any), folder);
     EXPECT_TRUE(either.contains(u"--write-auto-subs") && either.contains(u"--write-subs"));
     EXPECT_TRUE(subtitle_command(common, subtitled_job({}, SubtitleSource::any), folder).isEmpty());
+    // A part gets none: the engine's subtitles keep the whole video's times.
+    DownloadJob part = subtitled_job(QStringLiteral("en"), SubtitleSource::any);
+    part.choices.clip_start = 1.0;
+    EXPECT_FALSE(wants_subtitles(part));
+    EXPECT_TRUE(subtitle_command(common, part, folder).isEmpty());
     EXPECT_EQ(subtitle_file_path(subtitled_job(QStringLiteral("en"), SubtitleSource::any), folder),
               u"/dl/.tavrin-AbC123/Clip.en.srt");
 }
