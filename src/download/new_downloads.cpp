@@ -4,6 +4,7 @@
 #include "analysis/playlist_model.h"
 #include "download/playlist_plan.h"
 #include "download/playlist_texts.h"
+#include "download/save_choices_rules.h"
 #include "engine/file_name.h"
 #include "i18n/catalogue.h"
 #include "persistence/json_document.h"
@@ -48,10 +49,10 @@ NewDownloads playlist_downloads(const std::vector<PlaylistEntry>& videos,
         row.saved_as = saved_as;
         row.group_place = index + 1;
         row.group_size = total;
-        row.job =
-            download_job(ListEntryRequest{video.url, choice.dest, choice.quality, choice.overwrite,
-                                          choice.embed_thumbnail, choice.subtitles},
-                         playlist_file_name(video, choice.quality, stem_budget));
+        row.job = download_job(ListEntryRequest{video.url, choice.dest, choice.quality,
+                                                choice.overwrite, choice.embed_thumbnail,
+                                                choice.subtitles, without_clip(choice.choices)},
+                               playlist_file_name(video, choice.quality, stem_budget));
         row.job.skip_existing = choice.skip_existing && exists.at(static_cast<std::size_t>(index));
         added.rows.push_back(std::move(row));
     }

@@ -34,6 +34,8 @@ struct PlaylistChoice {
     bool skip_existing = false;
     bool embed_thumbnail = true;
     SubtitleChoice subtitles{};
+    // Never a part: that is the analysed video's alone.
+    SaveChoices choices{};
 };
 
 // One row for each of `videos`, in their order, as `choice` saves them; `exists` tells for

@@ -3,6 +3,7 @@
 #include "analysis/analysis_messages.h"
 #include "download/download_command.h"
 #include "download/playlist_plan.h"
+#include "download/save_choices_rules.h"
 #include "engine/file_name.h"
 #include "i18n/catalogue.h"
 #include "persistence/json_document.h"
@@ -10,7 +11,13 @@
 namespace {
 
 ListEntryRequest entry_request(const QString& url, const LinkChoice& choice) {
-    return {url, choice.dest, choice.quality, false, choice.embed_thumbnail, choice.subtitles};
+    return {url,
+            choice.dest,
+            choice.quality,
+            false,
+            choice.embed_thumbnail,
+            choice.subtitles,
+            without_clip(choice.choices)};
 }
 
 DownloadRow batch_row(const QString& url, const LinkChoice& choice, const QString& title,
@@ -38,10 +45,11 @@ NewDownloads link_downloads(const PendingLink& link, const WorkerMessage& answer
                                        title && !title->isEmpty() ? *title : file_name, file_name,
                                        language));
     } else if (const auto* list = answer.payload_as<PlaylistResult>()) {
-        added = playlist_downloads(
-            list->entries, existing_files(list->entries, choice.dest, choice.quality),
-            {choice.dest, choice.quality, false, true, choice.embed_thumbnail, choice.subtitles},
-            language);
+        added = playlist_downloads(list->entries,
+                                   existing_files(list->entries, choice.dest, choice.quality),
+                                   {choice.dest, choice.quality, false, true,
+                                    choice.embed_thumbnail, choice.subtitles, choice.choices},
+                                   language);
     } else if (const auto* failure = answer.payload_as<AnalysisFailure>()) {
         DownloadRow row = batch_row(link.url, choice, link.url, QString(), language);
         row.state = RowState::failed;
