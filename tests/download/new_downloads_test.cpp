@@ -85,3 +85,26 @@ TEST(NewDownloads, AVideosRowNamesItsFormat) {
               u"--- Download started: audio only / AAC / format 140 / video.m4a ---");
     EXPECT_TRUE(sound.job.audio_only);
 }
+
+// A part belongs to the analysed video: the video's row keeps it, a list's videos never do.
+TEST(NewDownloads, OnlyTheVideosRowTakesAPart) {
+    SaveChoices choices;
+    choices.clip_start = 1.0;
+    choices.clip_end = 3.0;
+    choices.container = VideoContainer::mkv;
+    choices.chapters = ChapterWay::keep;
+    const DownloadRow one =
+        video_row(nlohmann::ordered_json{{"title", "Clip"}},
+                  {u"https://site.test/v"_s, u"/dl"_s, format(false), false, true, {}, choices},
+                  u"Clip.mkv"_s, Language::en);
+    EXPECT_TRUE(one.job.choices == choices);
+    const NewDownloads list = playlist_downloads(
+        {video(u"Clip 1"_s, u"Clip 1"_s), video(u"Clip 2"_s, u"Clip 2"_s)}, {false, false},
+        {u"/dl"_s, ListQuality::best, false, false, true, {}, choices}, Language::en);
+    ASSERT_EQ(list.rows.size(), 2U);
+    for (const DownloadRow& row : list.rows) {
+        EXPECT_FALSE(row.job.choices.clip_start || row.job.choices.clip_end);
+        EXPECT_EQ(row.job.choices.container, VideoContainer::mkv);
+        EXPECT_EQ(row.job.choices.chapters, ChapterWay::keep);
+    }
+}
