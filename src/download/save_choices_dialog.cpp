@@ -170,10 +170,11 @@ SaveChoicesDialog::SaveChoicesDialog(QWidget* owner, Language language, const Sa
     auto* buttons = new QDialogButtonBox;
     defaults_btn = buttons->addButton(text(DEFAULTS), QDialogButtonBox::ResetRole);
     ok_btn = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok_btn->setDefault(true);
     cancel_btn = buttons->addButton(translate(language, QStringLiteral("cancel")),
                                     QDialogButtonBox::RejectRole);
     column->addWidget(buttons);
+    // Enter in a field is OK: a button is the dialog's default only once it is in the dialog.
+    ok_btn->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &SaveChoicesDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &SaveChoicesDialog::reject);
     // Back to the defaults in the fields; OK still decides.

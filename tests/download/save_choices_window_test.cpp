@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <limits>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,6 +42,9 @@ void analysed(App& app, std::optional<double> duration) {
          AnalysisResult{
              app.analysis->analysis_serial(), VIDEO_URL, document, {format}, std::nullopt}});
     app.url_var.set(VIDEO_URL);
+    // The pause that typing the address starts is pushed beyond the test, so that no analysis
+    // by the stand-in engine replaces the answer above.
+    app.analysis->schedule(std::numeric_limits<int>::max());
 }
 
 // Tools that pass the check and an engine whose every run fails, so that a row stays in the
@@ -155,6 +159,7 @@ TEST(SaveChoicesWindow, TheDialogsChoicesReachTheRowAndTheListFile) {
 // The choices but the part come back at the next start, shown beside More… and in the dialog.
 TEST(SaveChoicesWindow, TheChoicesButThePartComeBackAtTheNextStart) {
     ScratchAppDir dir;
+    BoxWatcher boxes;
     {
         auto app = make_app(dir, "ja_JP");
         EXPECT_EQ(app->choices_panel->more_btn->text(), u"詳細…");
@@ -165,7 +170,8 @@ TEST(SaveChoicesWindow, TheChoicesButThePartComeBackAtTheNextStart) {
         dialog->start_edit->setText(u"1"_s);
         choose(dialog->chapters_combo, u"チャプターごとに1ファイル"_s);
         choose(dialog->container_combo, u"WebM"_s);
-        dialog->ok_btn->click();
+        // Enter in a field is OK, as in the app's other dialogs.
+        QTest::keyClick(dialog->end_edit, Qt::Key_Return);
         ASSERT_TRUE(wait_until([&] { return !app->choices_panel->dialog(); }));
         EXPECT_EQ(app->choices_panel->summary_label->text(), u"範囲 0:01– · チャプターごと · WebM");
     }
@@ -206,6 +212,7 @@ TEST(SaveChoicesWindow, APartThatDoesNotFitIsRefusedAndNothingStarts) {
     };
     for (const auto& language : languages) {
         ScratchAppDir dir;
+        BoxWatcher boxes;
         auto app = make_app(dir, language.locale);
         analysed(*app, 10.0);
         app->dest_var.set(dir.file(u"out"_s));
@@ -235,7 +242,8 @@ TEST(SaveChoicesWindow, APartThatDoesNotFitIsRefusedAndNothingStarts) {
         analysed(*app, 10.0);
         EXPECT_EQ(app->choices_panel->choices().clip_end, 20.0);
 
-        BoxWatcher boxes;
+        boxes.titles.clear();
+        boxes.texts.clear();
         app->download_btn->click();
         EXPECT_EQ(boxes.titles, QStringList{QString::fromUtf8(language.title)});
         EXPECT_EQ(boxes.texts, QStringList{QString::fromUtf8(language.past_end)});
