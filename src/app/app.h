@@ -35,6 +35,7 @@ class HistoryView;
 class ClipboardWatch;
 class LinkBatch;
 class PlaylistPage;
+class SaveChoicesPanel;
 struct PlaylistResult;
 class QComboBox;
 class QGroupBox;
@@ -172,6 +173,8 @@ public:
     QPushButton* options_btn = nullptr;
     QPushButton* download_btn = nullptr;
     QPushButton* cancel_btn = nullptr;
+    // "More…" beside Download: the save choices that the next download takes.
+    SaveChoicesPanel* choices_panel = nullptr;
     QPlainTextEdit* log = nullptr;
     // The log and the download list, as two tabs.
     QTabWidget* log_tabs = nullptr;

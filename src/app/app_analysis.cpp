@@ -15,6 +15,8 @@
 #include "analysis/playlist_page.h"
 #include "app/app.h"
 #include "app/box_beside_list.h"
+#include "download/save_choices_panel.h"
+#include "download/save_choices_rules.h"
 #include "i18n/text_pair.h"
 #include "persistence/json_document.h"
 
@@ -89,6 +91,7 @@ void App::_show_analysis(const AnalysisResult& result) {
                      _duration_text(duration == document.end() ? nullptr : &*duration));
     _fill_formats(result.catalogue);
     _fill_subtitles(subtitle_offers(document, lang.load()));
+    choices_panel->set_video(result.url, video_duration(document), true);
     if (result.javascript_notice)
         _log(QStringLiteral("[JavaScript] ") + *result.javascript_notice);
     const AnalysisSummary summary = analysis_summary(result.catalogue);
@@ -115,6 +118,7 @@ void App::_show_playlist(const PlaylistResult& result) {
     duration_var.set(_tr(QStringLiteral("video_count")) + count);
     _fill_playlist(result.entries);
     _offer_preferred_subtitles();
+    choices_panel->set_video(result.url, std::nullopt, false);
     status_var.set(
         _tr(QStringLiteral("analysis_done_playlist")).replace(QStringLiteral("{count}"), count));
     analyze_btn->setEnabled(true);

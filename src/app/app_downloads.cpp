@@ -9,6 +9,7 @@
 #include "download/download_list_view.h"
 #include "download/download_request.h"
 #include "download/download_session.h"
+#include "download/save_choices_panel.h"
 #include "links/link_batch.h"
 
 // Pressed with the keyboard, Download hands the focus on to Cancel when the run starts at
@@ -25,7 +26,8 @@ void App::_start() {
                              : std::vector<PlaylistEntry>{},
                         playlist_quality,
                         thumb_var.get(),
-                        _chosen_subtitles()};
+                        _chosen_subtitles(),
+                        choices_panel->choices()};
     std::optional<NewDownloads> added = downloads_for_press(this, lang.load(), press,
                                                             {[this] { return _validate_tools(); },
                                                              [this] {

@@ -11,6 +11,8 @@
 
 #include "app/app.h"
 #include "download/download_request.h"
+#include "download/save_choices_panel.h"
+#include "download/save_choices_rules.h"
 #include "links/clipboard_watch.h"
 #include "links/link_batch.h"
 #include "links/link_text.h"
@@ -52,14 +54,16 @@ bool App::_take_field_links() {
 }
 
 // The batch gets the choices of this moment: the folder, the list quality, the thumbnail and
-// the preferred subtitles; the network options are those of each analysis and download.
+// the preferred subtitles and the save choices but a part; the network options are those of each
+// analysis and download.
 void App::_add_links(const QStringList& links) {
     const std::optional<QString> dest = batch_destination(this, lang.load(), dest_var.get());
     if (!dest || !_validate_tools())
         return;
     _save_settings();
     const SubtitleChoice subtitles{subtitle_language, SubtitleSource::any, subtitle_way};
-    link_batch->add(links, {*dest, playlist_quality, thumb_var.get(), subtitles});
+    link_batch->add(links, {*dest, playlist_quality, thumb_var.get(), subtitles,
+                            without_clip(choices_panel->choices())});
 }
 
 void App::_add_links_from_file() {

@@ -20,6 +20,8 @@
 #include "app/widget_binding.h"
 #include "base/app_info.h"
 #include "download/download_list_view.h"
+#include "download/save_choices_panel.h"
+#include "download/save_choices_rules.h"
 #include "engine/tool_set.h"
 #include "history/history_view.h"
 
@@ -233,7 +235,9 @@ void App::_build_ui() {
     btnrow->addWidget(download_btn);
     btnrow->addSpacing(8);
     btnrow->addWidget(cancel_btn);
-    btnrow->addStretch(1);
+    btnrow->addSpacing(16);
+    choices_panel = new SaveChoicesPanel(lang.load(), save_choices);
+    btnrow->addWidget(choices_panel, 1);
     add_padded(column, btnrow, {14, 10, 14, 10});
 
     auto* progress = new QProgressBar;
@@ -291,6 +295,10 @@ void App::_build_ui() {
     connect(cookie_combo, &QComboBox::activated, this, &App::_on_cookie_change);
     connect(download_btn, &QPushButton::clicked, this, &App::_start);
     connect(cancel_btn, &QPushButton::clicked, this, &App::_cancel);
+    connect(choices_panel, &SaveChoicesPanel::chosen, this, [this] {
+        save_choices = without_clip(choices_panel->choices());
+        _save_settings();
+    });
     connect(lang_combo, &QComboBox::activated, this, &App::_change_language);
     connect(playlist_page, &PlaylistPage::quality_chosen, this,
             [this](ListQuality quality) { playlist_quality = quality; });

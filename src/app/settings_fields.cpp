@@ -1,5 +1,6 @@
 #include "app/settings_fields.h"
 
+#include "download/save_choices_json.h"
 #include "engine/tool_set.h"
 #include "persistence/counts_as_set.h"
 #include "persistence/json_document.h"
@@ -210,6 +211,57 @@ const Member SETTINGS_MEMBERS[] = {
      },
      [](const SettingsSave& save) -> Json {
          return save.fields.keep_in_tray;
+     }},
+    {CHAPTERS_MEMBER,
+     [](SettingsFields& fields, const Json* value, const Json&) {
+         if (const std::optional<ChapterWay> way = chapter_way_value(value))
+             fields.save_choices.chapters = *way;
+     },
+     [](const SettingsSave& save) -> Json {
+         return text_json(chapter_way_word(save.fields.save_choices.chapters));
+     }},
+    {SPONSOR_MEMBER,
+     [](SettingsFields& fields, const Json* value, const Json&) {
+         if (const std::optional<SponsorWay> way = sponsor_way_value(value))
+             fields.save_choices.sponsor = *way;
+     },
+     [](const SettingsSave& save) -> Json {
+         return text_json(sponsor_way_word(save.fields.save_choices.sponsor));
+     }},
+    {SPONSOR_CATEGORIES_MEMBER,
+     [](SettingsFields& fields, const Json* value, const Json&) {
+         if (const std::optional<QStringList> categories = sponsor_categories_value(value))
+             fields.save_choices.sponsor_categories = *categories;
+     },
+     [](const SettingsSave& save) -> Json {
+         Json categories = Json::array();
+         for (const QString& category : save.fields.save_choices.sponsor_categories)
+             categories.push_back(text_json(category));
+         return categories;
+     }},
+    {CONTAINER_MEMBER,
+     [](SettingsFields& fields, const Json* value, const Json&) {
+         if (const std::optional<VideoContainer> container = container_value(value))
+             fields.save_choices.container = *container;
+     },
+     [](const SettingsSave& save) -> Json {
+         return text_json(container_word(save.fields.save_choices.container));
+     }},
+    {AUDIO_FORMAT_MEMBER,
+     [](SettingsFields& fields, const Json* value, const Json&) {
+         if (const std::optional<AudioFormat> format = audio_format_value(value))
+             fields.save_choices.audio = *format;
+     },
+     [](const SettingsSave& save) -> Json {
+         return text_json(audio_format_word(save.fields.save_choices.audio));
+     }},
+    {AUDIO_KBPS_MEMBER,
+     [](SettingsFields& fields, const Json* value, const Json&) {
+         if (const std::optional<int> kbps = audio_kbps_value(value))
+             fields.save_choices.audio_kbps = *kbps;
+     },
+     [](const SettingsSave& save) -> Json {
+         return save.fields.save_choices.audio_kbps;
      }},
 };
 

@@ -10,6 +10,7 @@
 #include <QDir>
 
 #include "analysis/subtitle_offers.h"
+#include "download/save_choices_json.h"
 #include "engine/file_name.h"
 #include "i18n/text_pair.h"
 #include "persistence/file_io.h"
@@ -20,6 +21,7 @@ using nlohmann::ordered_json;
 namespace {
 
 constexpr int FORMAT_VERSION = 1;
+constexpr char CHOICES[] = "choices";
 
 constexpr TextPair SET_ASIDE{
     "ダウンロード一覧のファイルが壊れていたため、%1として退避し、空の一覧から始めます。",
@@ -112,6 +114,17 @@ void append_row(std::string& out, const DownloadRow& row) {
         text("subtitle_source", source_word(subtitles.source));
         text("subtitle_way", way_word(subtitles.way));
     }
+    // Only a row whose choices are not the defaults names them, for the same reason. The
+    // library writes them, indented to the row's depth, so that the file stays in its form.
+    if (row.job.choices != SaveChoices{}) {
+        name(CHOICES);
+        std::string choices = choices_json(row.job.choices).dump(1);
+        for (std::size_t at = choices.find('\n'); at != std::string::npos;
+             at = choices.find('\n', at + 1))
+            choices.insert(at + 1, "   ");
+        out += choices;
+        out += ',';
+    }
     text("state", state_word(state));
     name("error");
     append_string(out, row.error);
@@ -165,6 +178,13 @@ std::optional<SubtitleChoice> subtitles_member(const ordered_json& object) {
     return SubtitleChoice{*language, *source_value, *way_value};
 }
 
+// A row's choices: the defaults when it names none; nothing when what it names is not of their
+// form (see choices_from_json).
+std::optional<SaveChoices> choices_member(const ordered_json& object) {
+    const auto found = object.find(CHOICES);
+    return found == object.end() ? SaveChoices{} : choices_from_json(*found);
+}
+
 std::optional<DownloadRow> row_from_object(const ordered_json& object) {
     if (!object.is_object())
         return std::nullopt;
@@ -186,9 +206,10 @@ std::optional<DownloadRow> row_from_object(const ordered_json& object) {
     const auto state_text = string_member(object, "state");
     const auto error = string_member(object, "error");
     const auto subtitles = subtitles_member(object);
-    if (!subtitles || !id || !group || !group_place || !group_size || !title || !saved_as ||
-        !log_line || !url || url->isEmpty() || !selector || selector->isEmpty() || !audio_only ||
-        !dest || dest->isEmpty() || !file_name || !overwrite || !embed_thumbnail ||
+    const auto choices = choices_member(object);
+    if (!subtitles || !choices || !id || !group || !group_place || !group_size || !title ||
+        !saved_as || !log_line || !url || url->isEmpty() || !selector || selector->isEmpty() ||
+        !audio_only || !dest || dest->isEmpty() || !file_name || !overwrite || !embed_thumbnail ||
         !skip_existing || !state_text || !error)
         return std::nullopt;
     const std::optional<RowState> state = state_from_word(*state_text);
@@ -202,8 +223,8 @@ std::optional<DownloadRow> row_from_object(const ordered_json& object) {
     row.title = *title;
     row.saved_as = *saved_as;
     row.log_line = *log_line;
-    row.job = {*url,       *selector,        *audio_only,    *dest,     *file_name,
-               *overwrite, *embed_thumbnail, *skip_existing, *subtitles};
+    row.job = {*url,       *selector,        *audio_only,    *dest,      *file_name,
+               *overwrite, *embed_thumbnail, *skip_existing, *subtitles, *choices};
     row.state = *state == RowState::running ? RowState::queued : *state;
     row.error = row.state == RowState::failed ? *error : QString();
     return row;

@@ -19,8 +19,9 @@ inline constexpr char DOWNLOAD_LIST_FILE_NAME[] = "downloads.json";
 QByteArray download_list_document(const std::vector<DownloadRow>& rows);
 
 // The rows of a document, or nothing when it is damaged: not JSON, not of this shape, or a row
-// without an address, a selector, a destination or a known state, or with an id or a group
-// that is 0, repeated (ids) or above MAX_ROW_ID. A row that was running comes back queued, to
+// without an address, a selector, a destination or a known state, with choices that fail their
+// checks (see choices_from_json), or with an id or a group that is 0, repeated (ids) or above
+// MAX_ROW_ID. A row that was running comes back queued, to
 // run again. A row whose destination is not an absolute path or whose file name is not a plain
 // name would reach outside its folder: it is left out, its title added to `left_out`.
 std::optional<std::vector<DownloadRow>> rows_from_document(const QByteArray& bytes,

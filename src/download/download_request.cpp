@@ -8,6 +8,7 @@
 #include "download/download_command.h"
 #include "download/playlist_plan.h"
 #include "download/playlist_texts.h"
+#include "download/save_choices_rules.h"
 #include "engine/file_name.h"
 #include "i18n/text_pair.h"
 
@@ -31,6 +32,8 @@ constexpr Check NO_DESTINATION{{"保存先", "Destination"},
 constexpr Check NOT_ANALYSED{{"解析", "Analysis"},
                              {"動画情報を解析してからダウンロードしてください。",
                               "Please analyze the video before downloading."}};
+// The message is the part's own problem (see clip_problem).
+constexpr Check BAD_PART{{"動画の一部", "Part of the video"}, {"", ""}};
 constexpr Check FOLDER_NOT_CREATED{{"保存先", "Destination"},
                                    {"保存先フォルダを作成できませんでした。\n\n",
                                     "The destination folder could not be created.\n\n"}};
@@ -65,12 +68,14 @@ ExistingFiles ask_about_existing(QWidget* parent, Language language, const QStri
 
 std::optional<NewDownloads> list_downloads(QWidget* parent, Language language,
                                            const DownloadPress& press, const QString& dest) {
-    const std::vector<bool> exists = existing_files(press.chosen, dest, press.quality);
+    const std::vector<bool> exists =
+        existing_files(press.chosen, dest, press.quality, press.choices);
     QStringList existing;
     const int stem_budget = file_stem_budget(dest);
     for (std::size_t index = 0; index < press.chosen.size(); ++index)
         if (exists[index])
-            existing << playlist_file_name(press.chosen[index], press.quality, stem_budget);
+            existing << playlist_file_name(press.chosen[index], press.quality, stem_budget,
+                                           press.choices);
     ExistingFiles answer = ExistingFiles::skip;
     if (!existing.isEmpty()) {
         answer = ask_about_existing(parent, language, existing);
@@ -80,14 +85,14 @@ std::optional<NewDownloads> list_downloads(QWidget* parent, Language language,
     return playlist_downloads(press.chosen, exists,
                               {dest, press.quality, answer == ExistingFiles::replace,
                                answer == ExistingFiles::skip, press.embed_thumbnail,
-                               press.subtitles},
+                               press.subtitles, without_clip(press.choices)},
                               language);
 }
 
 std::optional<NewDownloads> video_download(QWidget* parent, Language language,
                                            const DownloadPress& press, const QString& dest) {
-    const QString file_name = expected_file_name(*press.video_info, output_extension(*press.format),
-                                                 file_stem_budget(dest));
+    const QString file_name = expected_file_name(
+        *press.video_info, output_extension(*press.format, press.choices), file_stem_budget(dest));
     bool overwrite = false;
     if (QFileInfo::exists(QDir(dest).filePath(file_name))) {
         const auto answer =
@@ -100,10 +105,10 @@ std::optional<NewDownloads> video_download(QWidget* parent, Language language,
         overwrite = true;
     }
     NewDownloads added;
-    added.rows.push_back(video_row(
-        *press.video_info,
-        {press.video_url, dest, *press.format, overwrite, press.embed_thumbnail, press.subtitles},
-        file_name, language));
+    added.rows.push_back(video_row(*press.video_info,
+                                   {press.video_url, dest, *press.format, overwrite,
+                                    press.embed_thumbnail, press.subtitles, press.choices},
+                                   file_name, language));
     return added;
 }
 
@@ -131,6 +136,12 @@ std::optional<NewDownloads> downloads_for_press(QWidget* parent, Language langua
         return std::nullopt;
     if (!press.video_info)
         return refuse(NOT_ANALYSED);
+    if (!press.list) {
+        const QString problem = clip_problem(press.choices.clip_start, press.choices.clip_end,
+                                             video_duration(*press.video_info), language);
+        if (!problem.isEmpty())
+            return refuse(BAD_PART, problem);
+    }
     if (!QDir().mkpath(dest))
         return refuse(FOLDER_NOT_CREATED, dest);
     steps.save_settings();

@@ -36,6 +36,8 @@ struct DownloadPress {
     bool embed_thumbnail = true;
     // The video's chosen subtitles; a list's videos each get the language when they offer it.
     SubtitleChoice subtitles{};
+    // What the file is saved as beyond its format; a list's videos take all of it but the part.
+    SaveChoices choices{};
 };
 
 // What the checks ask of the window: the tool check, which shows its own box, and saving the
@@ -45,7 +47,8 @@ struct DownloadPressSteps {
     std::function<void()> save_settings;
 };
 
-// The checks of a press of Download in their order, the first that fails with its box; then
+// The checks of a press of Download in their order, the first that fails with its box (a
+// video's part among them, against the analysed video's duration); then
 // the destination is made, the settings are saved and, when files of the expected names exist,
 // the user is asked. What the press adds to the download list, or nothing when a check failed
 // or the user chose not to go on.

@@ -4,6 +4,7 @@
 #include "analysis/playlist_model.h"
 #include "download/playlist_plan.h"
 #include "download/playlist_texts.h"
+#include "download/save_choices_rules.h"
 #include "engine/file_name.h"
 #include "i18n/catalogue.h"
 #include "persistence/json_document.h"
@@ -35,6 +36,14 @@ DownloadRow video_row(const nlohmann::ordered_json& info, const DownloadRequest&
     return row;
 }
 
+QString list_saved_as(ListQuality quality, const SaveChoices& choices, Language language) {
+    QString saved_as = translate(language, quality_key(quality));
+    if (const QString extension = output_extension(quality, choices);
+        extension != output_extension(quality))
+        saved_as += u" / " + extension.toUpper();
+    return saved_as;
+}
+
 NewDownloads playlist_downloads(const std::vector<PlaylistEntry>& videos,
                                 const std::vector<bool>& exists, const PlaylistChoice& choice,
                                 Language language) {
@@ -42,7 +51,7 @@ NewDownloads playlist_downloads(const std::vector<PlaylistEntry>& videos,
     added.group = true;
     const int total = static_cast<int>(videos.size());
     added.group_log_line = playlist_started_log_line(total, choice.quality);
-    const QString saved_as = translate(language, quality_key(choice.quality));
+    const QString saved_as = list_saved_as(choice.quality, choice.choices, language);
     const int stem_budget = file_stem_budget(choice.dest);
     added.rows.reserve(videos.size());
     for (int index = 0; index < total; ++index) {
@@ -54,8 +63,9 @@ NewDownloads playlist_downloads(const std::vector<PlaylistEntry>& videos,
         row.group_size = total;
         row.job =
             download_job(ListEntryRequest{video.url, choice.dest, choice.quality, choice.overwrite,
-                                          choice.embed_thumbnail, choice.subtitles},
-                         playlist_file_name(video, choice.quality, stem_budget));
+                                          choice.embed_thumbnail, choice.subtitles,
+                                          without_clip(choice.choices)},
+                         playlist_file_name(video, choice.quality, stem_budget, choice.choices));
         row.job.skip_existing = choice.skip_existing && exists.at(static_cast<std::size_t>(index));
         added.rows.push_back(std::move(row));
     }

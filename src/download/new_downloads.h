@@ -34,7 +34,13 @@ struct PlaylistChoice {
     bool skip_existing = false;
     bool embed_thumbnail = true;
     SubtitleChoice subtitles{};
+    // Never a part: that is the analysed video's alone.
+    SaveChoices choices{};
 };
+
+// What a list's row saves, as the list shows it: the quality, and the format when it is not the
+// one every row once had, such as "Best / MKV".
+QString list_saved_as(ListQuality quality, const SaveChoices& choices, Language language);
 
 // One row for each of `videos`, in their order, as `choice` saves them; `exists` tells for
 // each whether its file is in the destination already.

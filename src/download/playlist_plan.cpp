@@ -6,20 +6,22 @@
 #include "download/download_command.h"
 #include "engine/file_name.h"
 
-QString playlist_file_name(const PlaylistEntry& video, ListQuality quality, int stem_budget) {
+QString playlist_file_name(const PlaylistEntry& video, ListQuality quality, int stem_budget,
+                           const SaveChoices& choices) {
     if (video.file_stem.isEmpty())
         return {};
-    return fitted_file_stem(video.file_stem, stem_budget) + u'.' + output_extension(quality);
+    return fitted_file_stem(video.file_stem, stem_budget) + u'.' +
+           output_extension(quality, choices);
 }
 
 std::vector<bool> existing_files(const std::vector<PlaylistEntry>& videos, const QString& dest,
-                                 ListQuality quality) {
+                                 ListQuality quality, const SaveChoices& choices) {
     std::vector<bool> exists;
     exists.reserve(videos.size());
     const QDir folder(dest);
     const int stem_budget = file_stem_budget(dest);
     for (const PlaylistEntry& video : videos) {
-        const QString name = playlist_file_name(video, quality, stem_budget);
+        const QString name = playlist_file_name(video, quality, stem_budget, choices);
         exists.push_back(!name.isEmpty() && QFileInfo::exists(folder.filePath(name)));
     }
     return exists;

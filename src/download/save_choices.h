@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 
 #include <QString>
@@ -21,6 +22,11 @@ enum class ChapterWay { none, keep, split };
 // SponsorBlock's segments of the ticked categories: left alone, cut out, or marked as
 // chapters.
 enum class SponsorWay { off, remove, mark };
+
+// The SponsorBlock categories the app offers, by SponsorBlock's own names, in the order the
+// choices show them and the engine is given them.
+inline constexpr std::array<const char*, 8> SPONSOR_CATEGORIES{
+    "sponsor", "selfpromo", "interaction", "intro", "outro", "preview", "filler", "music_offtopic"};
 
 struct SaveChoices {
     // A part of the video, in seconds from its start; either end may be open.

@@ -1,14 +1,9 @@
 #include "download/sponsorblock_arguments.h"
 
-#include <array>
-
 #include "download/section_arguments.h"
 #include "i18n/text_pair.h"
 
 namespace {
-
-constexpr std::array<const char*, 8> CATEGORIES{
-    "sponsor", "selfpromo", "interaction", "intro", "outro", "preview", "filler", "music_offtopic"};
 
 constexpr TextPair UNANSWERED{
     "[SponsorBlock] %1SponsorBlock が応答しなかったため、区間はそのままで動画全体を保存しました",
@@ -22,7 +17,7 @@ QStringList sponsorblock_arguments(const SaveChoices& choices) {
     if (choices.sponsor == SponsorWay::off || saves_part(choices))
         return {};
     QStringList ticked;
-    for (const char* category : CATEGORIES)
+    for (const char* category : SPONSOR_CATEGORIES)
         if (choices.sponsor_categories.contains(QLatin1StringView(category)))
             ticked << QString::fromLatin1(category);
     if (ticked.isEmpty())

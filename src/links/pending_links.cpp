@@ -6,6 +6,7 @@
 #include <QDir>
 
 #include "analysis/subtitle_offers.h"
+#include "download/save_choices_json.h"
 #include "persistence/json_document.h"
 
 using nlohmann::ordered_json;
@@ -13,6 +14,7 @@ using nlohmann::ordered_json;
 namespace {
 
 constexpr int FORMAT_VERSION = 1;
+constexpr char CHOICES[] = "choices";
 
 std::optional<PendingLink> link_from_object(const ordered_json& object) {
     if (!object.is_object())
@@ -31,21 +33,35 @@ std::optional<PendingLink> link_from_object(const ordered_json& object) {
     const std::optional<SubtitleWay> way = way_from_word(*way_text);
     if (!quality || !way || (!language->isEmpty() && !is_plain_language_code(*language)))
         return std::nullopt;
-    return PendingLink{
-        *url, {*dest, *quality, thumbnail->get<bool>(), {*language, SubtitleSource::any, *way}}};
+    // A link's choices, written only when they are not the defaults, are checked as a row's.
+    const auto kept_choices = object.find(CHOICES);
+    const std::optional<SaveChoices> choices =
+        kept_choices == object.end() ? SaveChoices{} : choices_from_json(*kept_choices);
+    if (!choices || choices->clip_start || choices->clip_end)
+        return std::nullopt;
+    return PendingLink{*url,
+                       {*dest,
+                        *quality,
+                        thumbnail->get<bool>(),
+                        {*language, SubtitleSource::any, *way},
+                        *choices}};
 }
 
 } // namespace
 
 QByteArray pending_links_document(const std::vector<PendingLink>& links) {
     ordered_json list = ordered_json::array();
-    for (const PendingLink& link : links)
-        list.push_back({{"url", to_utf8(link.url)},
-                        {"dest", to_utf8(link.choice.dest)},
-                        {"quality", to_utf8(quality_word(link.choice.quality))},
-                        {"embed_thumbnail", link.choice.embed_thumbnail},
-                        {"subtitle_language", to_utf8(link.choice.subtitles.language)},
-                        {"subtitle_way", to_utf8(way_word(link.choice.subtitles.way))}});
+    for (const PendingLink& link : links) {
+        ordered_json object{{"url", to_utf8(link.url)},
+                            {"dest", to_utf8(link.choice.dest)},
+                            {"quality", to_utf8(quality_word(link.choice.quality))},
+                            {"embed_thumbnail", link.choice.embed_thumbnail},
+                            {"subtitle_language", to_utf8(link.choice.subtitles.language)},
+                            {"subtitle_way", to_utf8(way_word(link.choice.subtitles.way))}};
+        if (link.choice.choices != SaveChoices{})
+            object[CHOICES] = choices_json(link.choice.choices);
+        list.push_back(std::move(object));
+    }
     const ordered_json document{{"version", FORMAT_VERSION}, {"links", std::move(list)}};
     return QByteArray::fromStdString(document.dump(1));
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "analysis/list_quality.h"
+#include "download/save_choices.h"
 #include "download/subtitle_choice.h"
 
 // The links file, beside the download list's: the links of a batch not yet analysed, so that
@@ -20,6 +21,8 @@ struct LinkChoice {
     ListQuality quality = ListQuality::best;
     bool embed_thumbnail = true;
     SubtitleChoice subtitles{};
+    // Never a part: a batch's videos are saved whole.
+    SaveChoices choices{};
 
     bool operator==(const LinkChoice&) const = default;
 };
@@ -35,6 +38,7 @@ struct PendingLink {
 QByteArray pending_links_document(const std::vector<PendingLink>& links);
 
 // The links of a document in their order; a link whose members are missing or malformed,
-// whose address is not http(s) or whose folder is not absolute is left out. Nothing when the
+// whose address is not http(s), whose folder is not absolute or whose save choices fail their
+// checks (see choices_from_json) or name a part is left out. Nothing when the
 // document is damaged: not JSON, or not of this shape.
 std::optional<std::vector<PendingLink>> pending_links_from_document(const QByteArray& bytes);

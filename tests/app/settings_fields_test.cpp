@@ -6,6 +6,8 @@
 #include "platform/secret_protection.h"
 #include "support/qt_printers.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The fields before a file is read, with a destination and a window built in Japanese.
@@ -243,6 +245,55 @@ TEST(SettingsFile, EachMemberByItsOwnRule) {
         {R"({"keep_in_tray": "yes"})",
          [](F&) {
          }},
+        {R"({"chapters": "split", "sponsorblock": "mark",
+             "sponsorblock_categories": ["music_offtopic", "sponsor"], "video_format": "webm",
+             "audio_format": "opus", "audio_kbps": 320})",
+         [](F& f) {
+             f.save_choices.chapters = ChapterWay::split;
+             f.save_choices.sponsor = SponsorWay::mark;
+             f.save_choices.sponsor_categories = {u"music_offtopic"_s, u"sponsor"_s};
+             f.save_choices.container = VideoContainer::webm;
+             f.save_choices.audio = AudioFormat::opus;
+             f.save_choices.audio_kbps = 320;
+         }},
+        {R"({"sponsorblock_categories": []})",
+         [](F&) {
+         }},
+        // Each member with a wrong word or a wrong type falls back to its default alone.
+        {R"({"chapters": "all", "sponsorblock": "skip", "video_format": "avi",
+             "audio_format": "MP3", "audio_kbps": 193, "audio_format_extra": "flac"})",
+         [](F&) {
+         }},
+        {R"({"chapters": 1, "sponsorblock": true, "video_format": ["mkv"],
+             "audio_format": null, "audio_kbps": "320"})",
+         [](F&) {
+         }},
+        {R"({"audio_kbps": 192.5, "chapters": "keep"})",
+         [](F& f) {
+             f.save_choices.chapters = ChapterWay::keep;
+         }},
+        {R"({"audio_kbps": 99999999999, "video_format": "mkv"})",
+         [](F& f) {
+             f.save_choices.container = VideoContainer::mkv;
+         }},
+        // A category SponsorBlock has but the app does not offer, a repeat or a word that is no
+        // text spoils the whole list.
+        {R"({"sponsorblock_categories": ["sponsor", "poi_highlight"]})",
+         [](F&) {
+         }},
+        {R"({"sponsorblock_categories": ["intro", "intro"]})",
+         [](F&) {
+         }},
+        {R"({"sponsorblock_categories": ["intro", 3]})",
+         [](F&) {
+         }},
+        {R"({"sponsorblock_categories": "sponsor"})",
+         [](F&) {
+         }},
+        // A part is never read from the settings: it belongs to one video.
+        {R"({"clip_start": 1, "clip_end": 3})",
+         [](F&) {
+         }},
 #ifndef _WIN32
         // Another system's encrypted form means nothing here.
         {R"({"proxy": "http://u@h:1", "proxy_password": "dpapi:AAAA"})",
@@ -272,6 +323,12 @@ TEST(SettingsFile, WrittenFormIsExact) {
     fields->downloads_at_once = 2;
     fields->subtitle_language = QStringLiteral("ja");
     fields->history_keeping = {false, 30};
+    fields->save_choices.sponsor = SponsorWay::remove;
+    fields->save_choices.sponsor_categories = {u"sponsor"_s, u"selfpromo"_s};
+    fields->save_choices.audio = AudioFormat::mp3;
+    // Never written: a part belongs to the video it was chosen for.
+    fields->save_choices.clip_start = 1.0;
+    fields->save_choices.clip_end = 3.0;
     QByteArray expected =
         QByteArrayLiteral("{\n"
                           "  \"destination\": \"C:\\\\Users\\\\太郎\\\\\\\"q\\\"\",\n"
@@ -294,7 +351,16 @@ TEST(SettingsFile, WrittenFormIsExact) {
                           "  \"keep_history\": false,\n"
                           "  \"history_days\": 30,\n"
                           "  \"watch_clipboard\": false,\n"
-                          "  \"keep_in_tray\": false\n"
+                          "  \"keep_in_tray\": false,\n"
+                          "  \"chapters\": \"none\",\n"
+                          "  \"sponsorblock\": \"remove\",\n"
+                          "  \"sponsorblock_categories\": [\n"
+                          "    \"sponsor\",\n"
+                          "    \"selfpromo\"\n"
+                          "  ],\n"
+                          "  \"video_format\": \"mp4\",\n"
+                          "  \"audio_format\": \"mp3\",\n"
+                          "  \"audio_kbps\": 192\n"
                           "}");
 #ifdef _WIN32
     expected.replace("\n", "\r\n");
@@ -353,6 +419,9 @@ TEST(SettingsFile, EveryMemberReadsBackWhatItWrote) {
     written->history_keeping = {false, 90};
     written->watch_clipboard = true;
     written->keep_in_tray = true;
+    written->save_choices = {
+        std::nullopt,  std::nullopt,        ChapterWay::keep,  SponsorWay::mark,
+        {u"filler"_s}, VideoContainer::mkv, AudioFormat::flac, 128};
     const QByteArray text =
         settings_document(*written, QStringLiteral("zoomed"), QStringLiteral("900x800+5-6"));
     written->saved_window_state = QStringLiteral("zoomed");
@@ -394,6 +463,7 @@ TEST(SettingsFile, AFileWithoutTheListQualityLoadsAsBefore) {
     EXPECT_EQ(loaded(document)->history_keeping.days, 0);
     EXPECT_FALSE(loaded(document)->watch_clipboard);
     EXPECT_FALSE(loaded(document)->keep_in_tray);
+    EXPECT_TRUE(loaded(document)->save_choices == SaveChoices{});
 }
 
 // The password is kept in the platform's protected form: on Windows never as itself.

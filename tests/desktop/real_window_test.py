@@ -367,6 +367,7 @@ class Controls:
         self.log = window.wait_for(atspi.text_roles, "Log", TREE_TIMEOUT)
         self.download = window.wait_for(push_button, "Download", TREE_TIMEOUT)
         self.cancel = window.wait_for(push_button, "Cancel", TREE_TIMEOUT)
+        self.more = window.wait_for(push_button, "More…", TREE_TIMEOUT)
         self.updates = window.wait_for(push_button, UPDATES, TREE_TIMEOUT)
         # The tab bar is called after its current tab.
         self.tabs = window.wait_for({atspi.pyatspi.ROLE_PAGE_TAB_LIST}, "Log", TREE_TIMEOUT)
@@ -431,7 +432,10 @@ def two_downloads(window, keys, port, controls, destination, shoot):
             not window.is_focused(c.updates),
             f"Tab from Cancel went round to the window's first control; {state()}",
         )
-        check(window.is_focused(c.tabs), f"Tab from Cancel did not reach the tabs; {state()}")
+        check(window.is_focused(c.more), f"Tab from Cancel did not reach More…; {state()}")
+        keys.key("Tab")
+        wait_until_true(lambda: not window.is_focused(c.more), TREE_TIMEOUT, "Tab", state)
+        check(window.is_focused(c.tabs), f"Tab from More… did not reach the tabs; {state()}")
         keys.key("Right")
         wait_until_true(
             lambda: window.is_showing(c.downloads), TREE_TIMEOUT, "the Downloads tab", state

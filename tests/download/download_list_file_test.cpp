@@ -6,6 +6,7 @@
 
 #include "download/download_list_file.h"
 #include "download/download_list_store.h"
+#include "download/save_choices_rules.h"
 #include "persistence/json_document.h"
 #include "support/files.h"
 #include "support/qt_printers.h"
@@ -30,6 +31,20 @@ DownloadRow row(const QString& title, RowState state, quint64 id = 1) {
     made.group = 3;
     made.state = state;
     return made;
+}
+
+// Choices away from every default, with a part.
+SaveChoices chosen() {
+    SaveChoices choices;
+    choices.clip_start = 1.0;
+    choices.clip_end = 3.0;
+    choices.chapters = ChapterWay::keep;
+    choices.sponsor = SponsorWay::remove;
+    choices.sponsor_categories = {u"sponsor"_s, u"intro"_s};
+    choices.container = VideoContainer::mkv;
+    choices.audio = AudioFormat::mp3;
+    choices.audio_kbps = 256;
+    return choices;
 }
 
 QStringList described(const std::vector<DownloadRow>& rows) {
@@ -112,6 +127,100 @@ TEST(DownloadListFile, ARowWithoutSubtitlesReadsAndWritesAsBefore) {
     const std::optional<std::vector<DownloadRow>> back = rows_from_document(document);
     ASSERT_TRUE(back && back->size() == 1);
     EXPECT_FALSE(back->front().job.subtitles.wanted());
+}
+
+// A row keeps its choices, in the library's own form; a row with the defaults is written as
+// before there were any, so that a list without choices reads and writes as it always did.
+TEST(DownloadListFile, ARowKeepsItsChoicesAndOnlyThoseNotTheDefaults) {
+    SaveChoices open_end;
+    open_end.clip_start = 80.25;
+    open_end.sponsor = SponsorWay::mark;
+    for (const char* category : SPONSOR_CATEGORIES)
+        open_end.sponsor_categories << QString::fromLatin1(category);
+    SaveChoices open_start;
+    open_start.clip_end = 3600.5;
+    open_start.audio = AudioFormat::wav;
+    SaveChoices split;
+    split.chapters = ChapterWay::split;
+    split.container = VideoContainer::webm;
+    split.audio_kbps = 320;
+    std::vector<DownloadRow> rows;
+    for (const SaveChoices& choices : {chosen(), open_end, open_start, split, SaveChoices{}}) {
+        rows.push_back(
+            row(QStringLiteral("R%1").arg(rows.size()), RowState::queued, rows.size() + 1));
+        rows.back().job.choices = choices;
+    }
+    const QByteArray document = download_list_document(rows);
+    const std::optional<nlohmann::ordered_json> parsed = parse_json_document(document);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(QByteArray::fromStdString(parsed->dump(1)), document);
+    const std::optional<std::vector<DownloadRow>> back = rows_from_document(document);
+    ASSERT_TRUE(back && back->size() == rows.size()) << document.toStdString();
+    for (std::size_t at = 0; at < rows.size(); ++at) {
+        EXPECT_TRUE((*back)[at].job.choices == rows[at].job.choices) << at;
+        EXPECT_EQ((*parsed)["rows"][at].contains("choices"), at + 1 < rows.size()) << at;
+    }
+    EXPECT_EQ(described(*back), described(rows));
+    EXPECT_EQ(download_list_document({rows.back()}),
+              download_list_document({row(u"R4"_s, RowState::queued, 5)}));
+}
+
+// A value that could carry something else to the engine, or that the app never writes, makes
+// the row unreadable, as any other malformed member of it does.
+TEST(DownloadListFile, ChoicesOfAnotherFormAreRefused) {
+    DownloadRow with_choices = row(u"A"_s, RowState::queued);
+    with_choices.job.choices = chosen();
+    const QByteArray good = download_list_document({with_choices});
+    ASSERT_TRUE(rows_from_document(good)) << good.toStdString();
+    ASSERT_TRUE(good.contains("\"clip_start\": 1.0")) << good.toStdString();
+    const std::pair<const char*, const char*> changes[] = {
+        {"\"mkv\"", "\"avi\""},
+        {"\"mkv\"", "\"mkv --exec rm\""},
+        {"\"mkv\"", "\"MKV\""},
+        {"\"mp3\"", "\"aac\""},
+        {"\"keep\"", "\"all\""},
+        {"\"remove\"", "\"skip\""},
+        {"\"intro\"", "\"poi_highlight\""},
+        {"\"intro\"", "\"sponsor\""},
+        {"\"intro\"", "\"all,-sponsor\""},
+        {"\"intro\"", "7"},
+        {"\"clip_start\": 1.0", "\"clip_start\": -1.0"},
+        {"\"clip_start\": 1.0", "\"clip_start\": \"NaN\""},
+        {"\"clip_start\": 1.0", "\"clip_start\": NaN"},
+        {"\"clip_start\": 1.0", "\"clip_start\": 1e308"},
+        {"\"clip_start\": 1.0", "\"clip_start\": null"},
+        {"\"clip_start\": 1.0", "\"clip_start\": 3.0"},
+        {"\"clip_start\": 1.0", "\"clip_start\": 4"},
+        {"\"clip_end\": 3.0", "\"clip_end\": \"0:03\""},
+        {"\"audio_kbps\": 256", "\"audio_kbps\": 99999999999999"},
+        {"\"audio_kbps\": 256", "\"audio_kbps\": 256.5"},
+        {"\"audio_kbps\": 256", "\"audio_kbps\": 200"},
+        {"\"audio_kbps\": 256", "\"audio_kbps\": -256"},
+        {"\"audio_kbps\": 256", "\"bit_rate\": 256"},
+        {"\"sponsorblock_categories\"", "\"categories\""},
+        {"\"video_format\"", "\"container\""},
+    };
+    for (const auto& [from, to] : changes) {
+        const QByteArray changed = QByteArray(good).replace(from, to);
+        ASSERT_NE(changed, good) << from;
+        EXPECT_FALSE(rows_from_document(changed)) << to;
+    }
+    const nlohmann::ordered_json document = *parse_json_document(good);
+    for (const nlohmann::ordered_json& hostile :
+         {nlohmann::ordered_json("mkv"), nlohmann::ordered_json::array(),
+          nlohmann::ordered_json(nullptr), nlohmann::ordered_json::object()}) {
+        nlohmann::ordered_json changed = document;
+        changed["rows"][0]["choices"] = hostile;
+        EXPECT_FALSE(rows_from_document(QByteArray::fromStdString(changed.dump())))
+            << hostile.dump();
+    }
+    // The part's two ends are the only members a row may leave out.
+    nlohmann::ordered_json whole = document;
+    whole["rows"][0]["choices"].erase("clip_start");
+    whole["rows"][0]["choices"].erase("clip_end");
+    const auto back = rows_from_document(QByteArray::fromStdString(whole.dump()));
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->front().job.choices == without_clip(chosen()));
 }
 
 TEST(DownloadListFile, ADamagedDocumentGivesNothing) {

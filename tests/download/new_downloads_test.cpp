@@ -104,3 +104,29 @@ TEST(NewDownloads, AVideosRowNamesAChosenFormat) {
     EXPECT_EQ(video_row(titled, request, u"Clip.m4a"_s, Language::en).saved_as,
               u"Audio only / AAC");
 }
+
+// A part belongs to the analysed video: the video's row keeps it, a list's videos never do.
+TEST(NewDownloads, OnlyTheVideosRowTakesAPart) {
+    SaveChoices choices;
+    choices.clip_start = 1.0;
+    choices.clip_end = 3.0;
+    choices.container = VideoContainer::mkv;
+    choices.chapters = ChapterWay::keep;
+    const DownloadRow one =
+        video_row(nlohmann::ordered_json{{"title", "Clip"}},
+                  {u"https://site.test/v"_s, u"/dl"_s, format(false), false, true, {}, choices},
+                  u"Clip.mkv"_s, Language::en);
+    EXPECT_TRUE(one.job.choices == choices);
+    const NewDownloads list = playlist_downloads(
+        {video(u"Clip 1"_s, u"Clip 1"_s), video(u"Clip 2"_s, u"Clip 2"_s)}, {false, false},
+        {u"/dl"_s, ListQuality::best, false, false, true, {}, choices}, Language::en);
+    ASSERT_EQ(list.rows.size(), 2U);
+    for (const DownloadRow& row : list.rows) {
+        EXPECT_FALSE(row.job.choices.clip_start || row.job.choices.clip_end);
+        EXPECT_EQ(row.job.choices.container, VideoContainer::mkv);
+        EXPECT_EQ(row.job.choices.chapters, ChapterWay::keep);
+        // The row names the format it is saved as, and expects its file under that extension.
+        EXPECT_TRUE(row.saved_as.endsWith(u" / MKV")) << row.saved_as.toStdString();
+        EXPECT_TRUE(row.job.file_name.endsWith(u".mkv")) << row.job.file_name.toStdString();
+    }
+}

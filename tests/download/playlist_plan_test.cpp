@@ -35,6 +35,18 @@ TEST(PlaylistPlan, ExistingFilesByTheQualitysExtension) {
     EXPECT_EQ(playlist_file_name(videos[0], ListQuality::up_to_480p, 180), u"Clip 1.mp4");
     EXPECT_EQ(playlist_file_name(videos[1], ListQuality::audio_m4a, 180), u"Clip 2.m4a");
     EXPECT_EQ(playlist_file_name(videos[3], ListQuality::best, 180), QString());
+
+    // A chosen format names the file it is saved as, and that file is the one looked for.
+    write_file(dest.filePath(u"Clip 5.mkv"_s), "video");
+    SaveChoices mkv;
+    mkv.container = VideoContainer::mkv;
+    EXPECT_EQ(existing_files(videos, dest.path(), ListQuality::best, mkv),
+              (std::vector<bool>{false, false, false, false, true}));
+    EXPECT_EQ(playlist_file_name(videos[4], ListQuality::best, 180, mkv), u"Clip 5.mkv");
+    SaveChoices mp3;
+    mp3.audio = AudioFormat::mp3;
+    EXPECT_EQ(playlist_file_name(videos[1], ListQuality::audio_m4a, 180, mp3), u"Clip 2.mp3");
+    EXPECT_EQ(playlist_file_name(videos[0], ListQuality::best, 180, mp3), u"Clip 1.mp4");
 }
 
 // A long title's file is looked for, named and listed under its stem cut to the folder's budget,

@@ -19,7 +19,59 @@ const QString FOLDER = u"/srv/動画"_s;
 const LinkChoice CHOICE{
     FOLDER, ListQuality::up_to_720p, false, {u"ja"_s, SubtitleSource::any, SubtitleWay::file}};
 
+// A batch's choices away from the defaults; a batch never has a part.
+LinkChoice with_choices() {
+    LinkChoice choice = CHOICE;
+    choice.choices.chapters = ChapterWay::keep;
+    choice.choices.sponsor = SponsorWay::remove;
+    choice.choices.sponsor_categories = {u"selfpromo"_s};
+    choice.choices.container = VideoContainer::mkv;
+    choice.choices.audio = AudioFormat::opus;
+    choice.choices.audio_kbps = 128;
+    return choice;
+}
+
 } // namespace
+
+// A link keeps its batch's choices; one with the defaults is written as before there were any.
+TEST(PendingLinks, ALinkKeepsItsBatchsChoices) {
+    const std::vector<PendingLink> links{{u"https://a.test/1"_s, with_choices()},
+                                         {u"https://a.test/2"_s, CHOICE}};
+    const QByteArray document = pending_links_document(links);
+    EXPECT_EQ(pending_links_from_document(document), links);
+    EXPECT_EQ(document.count("\"choices\""), 1) << document.toStdString();
+    EXPECT_EQ(pending_links_document({links[1]}).contains("choices"), false);
+    for (const auto& [from, to] :
+         {std::pair{"\"mkv\"", "\"avi\""}, std::pair{"\"selfpromo\"", "\"poi_highlight\""},
+          std::pair{"\"audio_kbps\": 128", "\"audio_kbps\": 100000"},
+          std::pair{"\"chapters\"", "\"clip_start\": 1.0, \"chapters\""}}) {
+        const QByteArray changed = QByteArray(document).replace(from, to);
+        ASSERT_NE(changed, document) << from;
+        const std::optional<std::vector<PendingLink>> read = pending_links_from_document(changed);
+        ASSERT_TRUE(read) << to;
+        EXPECT_EQ(*read, std::vector<PendingLink>{links[1]}) << to;
+    }
+}
+
+// A list's videos and a batch's take every choice but the part, which is one video's alone.
+TEST(LinkRows, TheRowsTakeTheBatchsChoicesButAPart) {
+    LinkChoice choice = with_choices();
+    choice.choices.clip_start = 1.0;
+    AnalysisResult video;
+    video.url = u"https://a.test/watch?v=1"_s;
+    video.document = {{"title", "Clip"}};
+    PlaylistResult list;
+    list.url = u"https://a.test/playlist?list=1"_s;
+    list.entries = {{u"https://a.test/watch?v=1"_s, u"One"_s, {}, u"One"_s}};
+    for (const WorkerMessage& answer :
+         {WorkerMessage{ANALYSIS_KIND, video}, WorkerMessage{PLAYLIST_KIND, list},
+          WorkerMessage{ANALYSIS_ERROR_KIND, AnalysisFailure{0, u"ERROR: gone"_s}}}) {
+        const NewDownloads added = link_downloads({video.url, choice}, answer, Language::en,
+                                                  [](const QString& text) { return text; });
+        ASSERT_EQ(added.rows.size(), 1U) << answer.kind;
+        EXPECT_TRUE(added.rows.front().job.choices == with_choices().choices) << answer.kind;
+    }
+}
 
 TEST(PendingLinks, WhatIsWrittenReadsBackTheSame) {
     const std::vector<PendingLink> links{

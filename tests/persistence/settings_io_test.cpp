@@ -41,7 +41,8 @@ void accept_next_box(QString& text) {
 } // namespace
 
 // The nine members, then the quality choice for lists, the number at once, subtitles, the
-// network options, how the history is kept, the clipboard watch and the tray choice.
+// network options, how the history is kept, the clipboard watch, the tray choice and the save
+// choices.
 TEST(SettingsIo, FirstStartUsesDefaultsAndCloseWritesAllNineMembers) {
     ScratchAppDir dir;
     auto app = make_app(dir, "en_US");
@@ -74,7 +75,13 @@ TEST(SettingsIo, FirstStartUsesDefaultsAndCloseWritesAllNineMembers) {
                                                              "keep_history",
                                                              "history_days",
                                                              "watch_clipboard",
-                                                             "keep_in_tray"}));
+                                                             "keep_in_tray",
+                                                             "chapters",
+                                                             "sponsorblock",
+                                                             "sponsorblock_categories",
+                                                             "video_format",
+                                                             "audio_format",
+                                                             "audio_kbps"}));
     EXPECT_EQ(saved["parallel_downloads"], 1);
     EXPECT_EQ(saved["keep_history"], true);
     EXPECT_EQ(saved["history_days"], 0);
