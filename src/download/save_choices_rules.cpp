@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "download/clip_time.h"
+#include "download/section_arguments.h"
 #include "i18n/text_pair.h"
 
 namespace {
@@ -129,10 +130,12 @@ QString choices_summary(const SaveChoices& choices, Language language) {
         parts << in_language(language, PART)
                      .arg(choices.clip_start ? clip_time_text(*choices.clip_start) : QString(),
                           choices.clip_end ? clip_time_text(*choices.clip_end) : QString());
-    if (choices.chapters != ChapterWay::none)
+    // A part is saved without them (see saves_part).
+    const bool whole = !saves_part(choices);
+    if (whole && choices.chapters != ChapterWay::none)
         parts << in_language(language,
                              choices.chapters == ChapterWay::keep ? KEEP_CHAPTERS : SPLIT_CHAPTERS);
-    if (choices.sponsor != SponsorWay::off)
+    if (whole && choices.sponsor != SponsorWay::off)
         parts << in_language(language, choices.sponsor == SponsorWay::remove ? SPONSORS_REMOVED
                                                                              : SPONSORS_MARKED);
     if (choices.container != defaults.container)

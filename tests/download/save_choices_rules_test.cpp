@@ -186,6 +186,10 @@ TEST(SaveChoicesRules, TheSummaryNamesWhatIsNotTheDefault) {
     clip.clip_start = 1.0;
     clip.clip_end = 3.0;
     clip.container = VideoContainer::mkv;
+    // A part is saved without chapters or SponsorBlock, which the summary then leaves out.
+    clip.chapters = ChapterWay::keep;
+    clip.sponsor = SponsorWay::remove;
+    clip.sponsor_categories = {u"sponsor"_s};
     SaveChoices open_end;
     open_end.clip_start = 80.0;
     SaveChoices many;

@@ -120,8 +120,9 @@ TEST(SaveChoicesWindow, TheDialogsChoicesReachTheRowAndTheListFile) {
     ASSERT_TRUE(wait_until([&] { return !app->choices_panel->dialog(); }));
 
     EXPECT_TRUE(app->choices_panel->choices() == expected_choices());
-    EXPECT_EQ(app->choices_panel->summary_label->text(),
-              u"Part 0:01–0:03 · Chapters · SponsorBlock: remove · MKV · Sound MP3 256k");
+    // A part is saved without chapters or SponsorBlock, which the summary leaves out while it is
+    // set; they are kept for the videos that take no part.
+    EXPECT_EQ(app->choices_panel->summary_label->text(), u"Part 0:01–0:03 · MKV · Sound MP3 256k");
     const std::optional<nlohmann::ordered_json> settings = settings_file(dir);
     ASSERT_TRUE(settings);
     EXPECT_EQ((*settings)["video_format"], "mkv");
@@ -173,7 +174,8 @@ TEST(SaveChoicesWindow, TheChoicesButThePartComeBackAtTheNextStart) {
         // Enter in a field is OK, as in the app's other dialogs.
         QTest::keyClick(dialog->end_edit, Qt::Key_Return);
         ASSERT_TRUE(wait_until([&] { return !app->choices_panel->dialog(); }));
-        EXPECT_EQ(app->choices_panel->summary_label->text(), u"範囲 0:01– · チャプターごと · WebM");
+        // The part is saved without its chapters, which the summary leaves out while it is set.
+        EXPECT_EQ(app->choices_panel->summary_label->text(), u"範囲 0:01– · WebM");
     }
     auto app = make_app(dir, "ja_JP");
     SaveChoices expected;
