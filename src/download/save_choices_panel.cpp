@@ -45,6 +45,15 @@ void SaveChoicesPanel::set_video(const QString& url, std::optional<double> durat
     _show_summary();
 }
 
+void SaveChoicesPanel::set_choices(const SaveChoices& choices) {
+    const std::optional<double> start = choices_.clip_start;
+    const std::optional<double> end = choices_.clip_end;
+    choices_ = choices;
+    choices_.clip_start = start;
+    choices_.clip_end = end;
+    _show_summary();
+}
+
 // Window-modal and opened rather than run, so that the window's own timers and the list go on.
 void SaveChoicesPanel::_open() {
     if (dialog_)
