@@ -57,7 +57,6 @@ PresetBar::PresetBar(Language language, std::vector<Preset>& presets, QString& d
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(12);
     combo->setAccessibleName(in_language(language, PRESETS));
-    combo->setToolTip(in_language(language, PICK_HINT));
     manage_btn = new QPushButton(in_language(language, PRESETS));
     auto* menu = new QMenu(manage_btn);
     save_action = menu->addAction(in_language(language, SAVE_AS));
@@ -108,6 +107,9 @@ void PresetBar::_update_actions() {
     delete_action->setEnabled(!name.isEmpty());
     default_action->setEnabled(!name.isEmpty());
     default_action->setChecked(!name.isEmpty() && name == default_name_);
+    // A long name is cut in the drop-down's narrow box; its tip shows it whole.
+    const QString hint = in_language(language_, PICK_HINT);
+    combo->setToolTip(name.isEmpty() ? hint : name + u'\n' + hint);
 }
 
 QString PresetBar::_chosen_name() const {

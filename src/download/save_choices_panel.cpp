@@ -27,6 +27,9 @@ SaveChoicesPanel::SaveChoicesPanel(Language language, const SaveChoices& choices
     more_btn->setToolTip(in_language(language, MORE_HINT));
     summary_label = new QLabel;
     summary_label->setTextFormat(Qt::PlainText);
+    // A long line takes a second one beside the buttons rather than running past the window's
+    // edge at its first size.
+    summary_label->setWordWrap(true);
     row->addWidget(more_btn);
     row->addSpacing(8);
     row->addWidget(summary_label, 1);
