@@ -61,8 +61,7 @@ void apply_settings_document(const QByteArray& bytes, SettingsFields& fields);
 // downloads run at once, the subtitle preference, the network options (the proxy's
 // password in the platform's protected form, see protect_secret), how the history is kept, the
 // clipboard watch, the tray choice, the save choices but their part, the presets and the one
-// applied at start, with the state and geometry
-// chosen at this save: two-space indentation, non-ASCII written as itself, the platform's line
-// breaks and none after the closing brace.
+// applied at start, with the state and geometry chosen at this save: two-space indentation,
+// non-ASCII written as itself, the platform's line breaks and none after the closing brace.
 QByteArray settings_document(const SettingsFields& fields, const QString& window_state,
                              const QString& window_geometry);
