@@ -85,6 +85,7 @@ App::App(const AppSetup& setup, QWidget* parent)
     status_var.set(_tr(QStringLiteral("ready")));
     _apply_window_icon();
     _build_ui();
+    _apply_default_preset();
     _connect_analysis();
     _connect_downloads();
     _connect_history();

@@ -35,6 +35,8 @@ class HistoryView;
 class ClipboardWatch;
 class LinkBatch;
 class PlaylistPage;
+class PresetBar;
+struct Preset;
 class SaveChoicesPanel;
 struct PlaylistResult;
 class QComboBox;
@@ -175,6 +177,8 @@ public:
     QPushButton* cancel_btn = nullptr;
     // "More…" beside Download: the save choices that the next download takes.
     SaveChoicesPanel* choices_panel = nullptr;
+    // The presets' drop-down and its menu, between Cancel and More….
+    PresetBar* preset_bar = nullptr;
     QPlainTextEdit* log = nullptr;
     // The log and the download list, as two tabs.
     QTabWidget* log_tabs = nullptr;
@@ -189,6 +193,11 @@ public:
     // A list's videos each get the preferred language when they offer it: it is the choice.
     void _offer_preferred_subtitles();
     SubtitleChoice _chosen_subtitles() const;
+
+    // The window's choices that a preset keeps, and a preset's put into the window's fields;
+    // the part chosen for the video shown stays.
+    Preset _current_preset() const;
+    void _apply_preset(const Preset& preset);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -220,6 +229,8 @@ private:
     void _dispatch(const WorkerMessage& message);
     // The subtitle choice's labels and drop-downs, added to `row`.
     void _build_subtitle_choice(QHBoxLayout* row);
+    // The preset marked for the start, when there is one, applied as if picked.
+    void _apply_default_preset();
     // The user chose a language or a way: it becomes the preference.
     void _on_subtitles_chosen();
 

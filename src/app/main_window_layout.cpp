@@ -17,6 +17,7 @@
 #include "analysis/format_list.h"
 #include "analysis/playlist_page.h"
 #include "app/app.h"
+#include "app/preset_bar.h"
 #include "app/widget_binding.h"
 #include "base/app_info.h"
 #include "download/download_list_view.h"
@@ -236,6 +237,10 @@ void App::_build_ui() {
     btnrow->addSpacing(8);
     btnrow->addWidget(cancel_btn);
     btnrow->addSpacing(16);
+    preset_bar =
+        new PresetBar(lang.load(), presets, default_preset, [this] { return _current_preset(); });
+    btnrow->addWidget(preset_bar);
+    btnrow->addSpacing(16);
     choices_panel = new SaveChoicesPanel(lang.load(), save_choices);
     btnrow->addWidget(choices_panel, 1);
     add_padded(column, btnrow, {14, 10, 14, 10});
@@ -299,6 +304,11 @@ void App::_build_ui() {
         save_choices = without_clip(choices_panel->choices());
         _save_settings();
     });
+    connect(preset_bar, &PresetBar::picked, this, [this](const Preset& preset) {
+        _apply_preset(preset);
+        _save_settings();
+    });
+    connect(preset_bar, &PresetBar::changed, this, &App::_save_settings);
     connect(lang_combo, &QComboBox::activated, this, &App::_change_language);
     connect(playlist_page, &PlaylistPage::quality_chosen, this,
             [this](ListQuality quality) { playlist_quality = quality; });

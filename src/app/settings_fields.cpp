@@ -263,6 +263,23 @@ const Member SETTINGS_MEMBERS[] = {
      [](const SettingsSave& save) -> Json {
          return save.fields.save_choices.audio_kbps;
      }},
+    {"presets",
+     [](SettingsFields& fields, const Json* value, const Json&) {
+         if (value)
+             fields.presets = presets_value(value);
+     },
+     [](const SettingsSave& save) -> Json {
+         return presets_json(save.fields.presets);
+     }},
+    // After "presets": it names one of them.
+    {"default_preset",
+     [](SettingsFields& fields, const Json* value, const Json&) {
+         if (value)
+             fields.default_preset = default_preset_value(value, fields.presets);
+     },
+     [](const SettingsSave& save) -> Json {
+         return text_json(save.fields.default_preset);
+     }},
 };
 
 } // namespace

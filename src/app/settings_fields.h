@@ -5,6 +5,7 @@
 
 #include "analysis/list_quality.h"
 #include "app/bound_value.h"
+#include "app/presets.h"
 #include "download/downloads_at_once.h"
 #include "download/save_choices.h"
 #include "download/subtitle_choice.h"
@@ -44,6 +45,10 @@ struct SettingsFields {
     // What a download saves beyond its format: chapters, SponsorBlock, the file's format. Never
     // a part of the video, which belongs to the one video it was chosen for.
     SaveChoices save_choices{};
+    // Named sets of the window's choices, and the name of the one applied at start (empty for
+    // none).
+    std::vector<Preset> presets{};
+    QString default_preset{};
 
     bool operator==(const SettingsFields&) const = default;
 };
@@ -55,8 +60,8 @@ void apply_settings_document(const QByteArray& bytes, SettingsFields& fields);
 // The nine members in their fixed order, then the quality choice for lists, how many
 // downloads run at once, the subtitle preference, the network options (the proxy's
 // password in the platform's protected form, see protect_secret), how the history is kept, the
-// clipboard watch, the tray choice and the save choices but their part, with the state and geometry
-// chosen at this save: two-space indentation, non-ASCII written as itself, the platform's line
-// breaks and none after the closing brace.
+// clipboard watch, the tray choice, the save choices but their part, the presets and the one
+// applied at start, with the state and geometry chosen at this save: two-space indentation,
+// non-ASCII written as itself, the platform's line breaks and none after the closing brace.
 QByteArray settings_document(const SettingsFields& fields, const QString& window_state,
                              const QString& window_geometry);

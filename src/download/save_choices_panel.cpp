@@ -27,6 +27,9 @@ SaveChoicesPanel::SaveChoicesPanel(Language language, const SaveChoices& choices
     more_btn->setToolTip(in_language(language, MORE_HINT));
     summary_label = new QLabel;
     summary_label->setTextFormat(Qt::PlainText);
+    // A long line takes a second one beside the buttons rather than running past the window's
+    // edge at its first size.
+    summary_label->setWordWrap(true);
     row->addWidget(more_btn);
     row->addSpacing(8);
     row->addWidget(summary_label, 1);
@@ -42,6 +45,15 @@ void SaveChoicesPanel::set_video(const QString& url, std::optional<double> durat
     url_ = url;
     duration_ = duration;
     single_ = single;
+    _show_summary();
+}
+
+void SaveChoicesPanel::set_choices(const SaveChoices& choices) {
+    const std::optional<double> start = choices_.clip_start;
+    const std::optional<double> end = choices_.clip_end;
+    choices_ = choices;
+    choices_.clip_start = start;
+    choices_.clip_end = end;
     _show_summary();
 }
 

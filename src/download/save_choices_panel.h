@@ -29,6 +29,10 @@ public:
     // part.
     void set_video(const QString& url, std::optional<double> duration, bool single);
 
+    // Choices taken from elsewhere, such as a preset; the part stays, since it belongs to the
+    // video shown.
+    void set_choices(const SaveChoices& choices);
+
     // The dialog while it is open.
     SaveChoicesDialog* dialog() const { return dialog_; }
 

@@ -290,6 +290,34 @@ TEST(SettingsFile, EachMemberByItsOwnRule) {
         {R"({"sponsorblock_categories": "sponsor"})",
          [](F&) {
          }},
+        // The presets and the default, which must name one of them; a damaged preset is left
+        // out, a damaged list gives none.
+        {R"({"presets": [{"name": " Music ", "choices": {"chapters": "none",
+             "sponsorblock": "off", "sponsorblock_categories": [], "video_format": "mp4",
+             "audio_format": "mp3", "audio_kbps": 128}, "playlist_quality": "audio_m4a",
+             "destination": "/m", "embed_thumbnail": false, "subtitle_language": "",
+             "subtitle_way": "embed"}, {"name": "Bad", "choices": {}}],
+             "default_preset": "music"})",
+         [](F& f) {
+             Preset preset;
+             preset.name = u"Music"_s;
+             preset.choices.audio = AudioFormat::mp3;
+             preset.choices.audio_kbps = 128;
+             preset.list_quality = ListQuality::audio_m4a;
+             preset.destination = u"/m"_s;
+             preset.embed_thumbnail = false;
+             f.presets = {preset};
+             f.default_preset = preset.name;
+         }},
+        {R"({"presets": {"name": "Music"}, "default_preset": "Music"})",
+         [](F&) {
+         }},
+        {R"({"presets": [], "default_preset": "Music"})",
+         [](F&) {
+         }},
+        {R"({"default_preset": ["Music"]})",
+         [](F&) {
+         }},
         // A part is never read from the settings: it belongs to one video.
         {R"({"clip_start": 1, "clip_end": 3})",
          [](F&) {
@@ -360,7 +388,9 @@ TEST(SettingsFile, WrittenFormIsExact) {
                           "  ],\n"
                           "  \"video_format\": \"mp4\",\n"
                           "  \"audio_format\": \"mp3\",\n"
-                          "  \"audio_kbps\": 192\n"
+                          "  \"audio_kbps\": 192,\n"
+                          "  \"presets\": [],\n"
+                          "  \"default_preset\": \"\"\n"
                           "}");
 #ifdef _WIN32
     expected.replace("\n", "\r\n");
@@ -422,6 +452,13 @@ TEST(SettingsFile, EveryMemberReadsBackWhatItWrote) {
     written->save_choices = {
         std::nullopt,  std::nullopt,        ChapterWay::keep,  SponsorWay::mark,
         {u"filler"_s}, VideoContainer::mkv, AudioFormat::flac, 128};
+    Preset preset;
+    preset.name = u"ポッドキャスト"_s;
+    preset.choices.audio = AudioFormat::mp3;
+    preset.list_quality = ListQuality::audio_m4a;
+    preset.destination = u"/srv/音楽"_s;
+    written->presets = {preset};
+    written->default_preset = preset.name;
     const QByteArray text =
         settings_document(*written, QStringLiteral("zoomed"), QStringLiteral("900x800+5-6"));
     written->saved_window_state = QStringLiteral("zoomed");

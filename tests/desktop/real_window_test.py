@@ -2,8 +2,8 @@
 address with real key events, waits for the format list, presses Download with the keyboard and,
 while that download runs, picks the list's audio row and adds it too; both are saved in turn and
 the Downloads tab shows them so. Along the way the keyboard focus goes to Cancel while a
-download runs, on from there to the tabs rather than to the window's first control, and back to
-Download when the runs end. It then types the address of a page with sound alone, starts its
+download runs, on from there past the presets and More… to the tabs rather than to the window's
+first control, and back to Download when the runs end. It then types the address of a page with sound alone, starts its
 download, adds a second page's while that runs, and closes the window through the window
 manager mid-download: settings.json is checked, and the next start, in Japanese, brings both rows
 back and saves them.
@@ -367,6 +367,10 @@ class Controls:
         self.log = window.wait_for(atspi.text_roles, "Log", TREE_TIMEOUT)
         self.download = window.wait_for(push_button, "Download", TREE_TIMEOUT)
         self.cancel = window.wait_for(push_button, "Cancel", TREE_TIMEOUT)
+        self.preset_choice = window.wait_for(
+            {atspi.pyatspi.ROLE_COMBO_BOX}, "Presets", TREE_TIMEOUT
+        )
+        self.presets = window.wait_for(push_button, "Presets", TREE_TIMEOUT)
         self.more = window.wait_for(push_button, "More…", TREE_TIMEOUT)
         self.updates = window.wait_for(push_button, UPDATES, TREE_TIMEOUT)
         # The tab bar is called after its current tab.
@@ -426,16 +430,22 @@ def two_downloads(window, keys, port, controls, destination, shoot):
             state,
         )
         check(window.is_enabled(c.download), f"Download is disabled while one runs; {state()}")
-        keys.key("Tab")
-        wait_until_true(lambda: not window.is_focused(c.cancel), TREE_TIMEOUT, "Tab", state)
-        check(
-            not window.is_focused(c.updates),
-            f"Tab from Cancel went round to the window's first control; {state()}",
-        )
-        check(window.is_focused(c.more), f"Tab from Cancel did not reach More…; {state()}")
-        keys.key("Tab")
-        wait_until_true(lambda: not window.is_focused(c.more), TREE_TIMEOUT, "Tab", state)
-        check(window.is_focused(c.tabs), f"Tab from More… did not reach the tabs; {state()}")
+        # On from Cancel, Tab passes the presets' drop-down, their button and More… to the tabs.
+        here = c.cancel
+        for there, name in (
+            (c.preset_choice, "the presets' drop-down"),
+            (c.presets, "Presets"),
+            (c.more, "More…"),
+            (c.tabs, "the tabs"),
+        ):
+            keys.key("Tab")
+            wait_until_true(lambda: not window.is_focused(here), TREE_TIMEOUT, "Tab", state)
+            check(
+                not window.is_focused(c.updates),
+                f"Tab went round to the window's first control; {state()}",
+            )
+            check(window.is_focused(there), f"Tab did not reach {name}; {state()}")
+            here = there
         keys.key("Right")
         wait_until_true(
             lambda: window.is_showing(c.downloads), TREE_TIMEOUT, "the Downloads tab", state

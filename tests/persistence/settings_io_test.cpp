@@ -81,7 +81,9 @@ TEST(SettingsIo, FirstStartUsesDefaultsAndCloseWritesAllNineMembers) {
                                                              "sponsorblock_categories",
                                                              "video_format",
                                                              "audio_format",
-                                                             "audio_kbps"}));
+                                                             "audio_kbps",
+                                                             "presets",
+                                                             "default_preset"}));
     EXPECT_EQ(saved["parallel_downloads"], 1);
     EXPECT_EQ(saved["keep_history"], true);
     EXPECT_EQ(saved["history_days"], 0);
@@ -157,7 +159,12 @@ TEST(SettingsIo, FailedSaveLeavesThePreviousFileWholeAndSaysNothing) {
 TEST(SettingsIo, ChangingTheLanguageSavesItAndTellsInTheNewLanguage) {
     ScratchAppDir dir;
     auto app = make_app(dir, "ja_JP");
-    auto* lang_combo = app->findChildren<QComboBox*>().back();
+    // The drop-down that offers the two languages, wherever the window places it.
+    QComboBox* lang_combo = nullptr;
+    for (QComboBox* combo : app->findChildren<QComboBox*>())
+        if (combo->count() == 2 && combo->itemText(0) == u"en" && combo->itemText(1) == u"jp")
+            lang_combo = combo;
+    ASSERT_TRUE(lang_combo);
 
     QString notice;
     accept_next_box(notice);

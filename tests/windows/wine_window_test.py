@@ -2,8 +2,8 @@
 stand-in engine, muxer and Deno in tools\\: the window starts and is painted; a pasted address
 is analysed into the ranked list with the thumbnail, the engine handed the Deno in tools\\
 once the start has asked it its release; Download pressed with the keyboard starts a download
-and hands the focus to Cancel, from which Tab goes on past More… to the tabs, not round to the
-window's first control; a second download added while the first runs waits for it, both are saved and
+and hands the focus to Cancel, from which Tab goes on past the presets and More… to the tabs, not
+round to the window's first control; a second download added while the first runs waits for it, both are saved and
 the focus is back on Download, in English and in Japanese; Cancel, pressed with the keyboard,
 ends the stand-in engine and the muxer it started; Alt+O opens the Options window and Escape
 closes it; an empty tools\\ gives the missing-tools box;
@@ -61,7 +61,7 @@ LOCALES = {"en": "en_US.UTF-8", "ja": "ja_JP.UTF-8"}
 FOCUS_ORDER = (
     "options", "updates", "licenses", "support", "url", "paste", "links_file", "analyse", "cookies",
     "formats", "destination", "choose", "open", "thumbnail", "language", "download", "cancel",
-    "more", "tabs",
+    "preset_choice", "presets", "more", "tabs",
 )
 
 
@@ -494,7 +494,7 @@ def clear_output(output):
 
 def two_downloads(app, output, language, output_dir):
     """With the keyboard alone: Download, then, while the stand-in engine is held partway, Tab
-    from Cancel past More… to the tabs, Ctrl+Tab to the download list, the list's audio row and Download
+    from Cancel past the presets and More… to the tabs, Ctrl+Tab to the download list, the list's audio row and Download
     again; both are saved, the second after the first, and the focus goes back to Download. The
     Tab counts of each move hold only if the focus went where it should."""
     wine, keys = app.wine, app.keys
