@@ -290,6 +290,28 @@ TEST(SettingsFile, EachMemberByItsOwnRule) {
         {R"({"sponsorblock_categories": "sponsor"})",
          [](F&) {
          }},
+        // A name template is read when it passes its check; one that would leave the folder,
+        // names a field the app does not offer or is no text leaves the default.
+        {R"({"name_template": "%(uploader)s/%(title)s"})",
+         [](F& f) {
+             f.save_choices.name_template = u"%(uploader)s/%(title)s"_s;
+         }},
+        {R"({"name_template": "%(title)s.%(ext)s"})",
+         [](F& f) {
+             f.save_choices.name_template = u"%(title)s.%(ext)s"_s;
+         }},
+        {R"({"name_template": "../%(title)s"})",
+         [](F&) {
+         }},
+        {R"({"name_template": "/tmp/%(title)s"})",
+         [](F&) {
+         }},
+        {R"({"name_template": "%(title)s %(formats)s"})",
+         [](F&) {
+         }},
+        {R"({"name_template": ["%(title)s"]})",
+         [](F&) {
+         }},
         // A part is never read from the settings: it belongs to one video.
         {R"({"clip_start": 1, "clip_end": 3})",
          [](F&) {
@@ -360,7 +382,8 @@ TEST(SettingsFile, WrittenFormIsExact) {
                           "  ],\n"
                           "  \"video_format\": \"mp4\",\n"
                           "  \"audio_format\": \"mp3\",\n"
-                          "  \"audio_kbps\": 192\n"
+                          "  \"audio_kbps\": 192,\n"
+                          "  \"name_template\": \"\"\n"
                           "}");
 #ifdef _WIN32
     expected.replace("\n", "\r\n");
@@ -420,8 +443,9 @@ TEST(SettingsFile, EveryMemberReadsBackWhatItWrote) {
     written->watch_clipboard = true;
     written->keep_in_tray = true;
     written->save_choices = {
-        std::nullopt,  std::nullopt,        ChapterWay::keep,  SponsorWay::mark,
-        {u"filler"_s}, VideoContainer::mkv, AudioFormat::flac, 128};
+        std::nullopt,      std::nullopt,  ChapterWay::keep,
+        SponsorWay::mark,  {u"filler"_s}, VideoContainer::mkv,
+        AudioFormat::flac, 128,           u"%(uploader)s/%(upload_date)s %(title)s"_s};
     const QByteArray text =
         settings_document(*written, QStringLiteral("zoomed"), QStringLiteral("900x800+5-6"));
     written->saved_window_state = QStringLiteral("zoomed");

@@ -81,7 +81,8 @@ TEST(SettingsIo, FirstStartUsesDefaultsAndCloseWritesAllNineMembers) {
                                                              "sponsorblock_categories",
                                                              "video_format",
                                                              "audio_format",
-                                                             "audio_kbps"}));
+                                                             "audio_kbps",
+                                                             "name_template"}));
     EXPECT_EQ(saved["parallel_downloads"], 1);
     EXPECT_EQ(saved["keep_history"], true);
     EXPECT_EQ(saved["history_days"], 0);
