@@ -49,7 +49,7 @@ void SaveChoicesPanel::set_video(const QString& url, std::optional<double> durat
 void SaveChoicesPanel::_open() {
     if (dialog_)
         return;
-    dialog_ = new SaveChoicesDialog(window(), language_, choices_, duration_, single_);
+    dialog_ = new SaveChoicesDialog(window(), language_, choices_, duration_, single_, preview_);
     dialog_->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog_, &QDialog::accepted, this, [this] {
         choices_ = dialog_->chosen();

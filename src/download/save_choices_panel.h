@@ -6,11 +6,11 @@
 #include <QWidget>
 
 #include "download/save_choices.h"
+#include "download/save_choices_dialog.h"
 #include "i18n/language.h"
 
 class QLabel;
 class QPushButton;
-class SaveChoicesDialog;
 
 // "More…" beside Download, with a short line of what is chosen when it is not the defaults. The
 // button opens the SaveChoicesDialog; what it accepts is the panel's until chosen again, but the
@@ -28,6 +28,9 @@ public:
     // not `single`, a list, whose videos take no part. Another video than the last drops the
     // part.
     void set_video(const QString& url, std::optional<double> duration, bool single);
+
+    // What the dialog previews the file's name with (see NamePreview).
+    void set_name_preview(NamePreview preview) { preview_ = std::move(preview); }
 
     // The dialog while it is open.
     SaveChoicesDialog* dialog() const { return dialog_; }
@@ -48,5 +51,6 @@ private:
     QString url_;
     std::optional<double> duration_;
     bool single_ = false;
+    NamePreview preview_;
     SaveChoicesDialog* dialog_ = nullptr;
 };
