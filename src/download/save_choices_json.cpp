@@ -70,7 +70,7 @@ std::optional<AudioFormat> audio_format_value(const ordered_json* value) {
 }
 
 std::optional<QString> name_template_value(const ordered_json* value) {
-    const std::optional<QString> text = text_value(value);
+    std::optional<QString> text = text_value(value);
     if (!text ||
         (!is_default_name_template(*text) && !check_name_template(*text, Language::en).name))
         return std::nullopt;
