@@ -140,6 +140,11 @@ TEST(NameTemplate, ThePredictedPathFollowsTheTemplate) {
     nlohmann::ordered_json long_uploader = video;
     long_uploader["uploader"] = (u"日本語の長い投稿者名"_s.repeated(10)).toStdString();
     nlohmann::ordered_json long_title{{"title", std::string(400, 't')}, {"id", 7}};
+    // 180 on Linux; less on Windows, where the whole path counts.
+    const auto budget = [](int folders) {
+        return template_stem_budget_for(QDir(u"/home/user/Videos"_s).absolutePath(),
+                                        NATIVE_FILE_SYSTEM, folders);
+    };
     struct Case {
         const nlohmann::ordered_json& document;
         QString text;
@@ -157,8 +162,10 @@ TEST(NameTemplate, ThePredictedPathFollowsTheTemplate) {
         {trailing, u"%(uploader)s/%(id)s"_s, u"Mr. Clip#/plain.mp4"_s},
         {long_uploader, u"%(uploader)s/%(id)s"_s,
          u"日本語の長い投稿者名"_s.repeated(2) + u"日/plain.mp4"_s},
-        {long_title, u"a/b/c/%(title)s %(id)s"_s, u"a/b/c/"_s + QString(180, u't') + u".mp4"_s},
-        {long_title, u"%(uploader)s %(title)s"_s, u"NA "_s + QString(177, u't') + u".mp4"_s},
+        {long_title, u"a/b/c/%(title)s %(id)s"_s,
+         u"a/b/c/"_s + QString(budget(3), u't') + u".mp4"_s},
+        {long_title, u"%(uploader)s %(title)s"_s,
+         u"NA "_s + QString(budget(0) - 3, u't') + u".mp4"_s},
     };
     for (const Case& c : cases)
         EXPECT_EQ(expected_name(c.document, u"mp4"_s, u"/home/user/Videos"_s, c.text), c.path)
@@ -184,7 +191,8 @@ TEST(NameTemplate, TheStemsBudgetCountsEachFolderAtItsLongest) {
 // The engine's options: each field made safe by the engine, a folder's field never a step up,
 // the text of the template checked before, so that nothing else reaches the engine.
 TEST(NameTemplate, TheEnginesOptionsNameEachSegment) {
-    const QString budget = QString::number(file_stem_budget(u"/dl"_s));
+    const QString budget = QString::number(
+        template_stem_budget_for(QDir(u"/dl"_s).absolutePath(), NATIVE_FILE_SYSTEM, 2));
     EXPECT_EQ(name_arguments(u"Music/%(uploader)s/%(upload_date)s - %(title)s.%(ext)s"_s, u"/dl"_s),
               (QStringList{u"--replace-in-metadata"_s, u"title,description,uploader"_s,
                            u"[\\ud800-\\udfff]"_s, u"\uFFFD"_s, u"--parse-metadata"_s,
@@ -194,6 +202,6 @@ TEST(NameTemplate, TheEnginesOptionsNameEachSegment) {
                            u"Music/%(tavrin_folder_2).64B/%(tavrin_file_stem)."_s + budget +
                                u"B.%(ext)s"_s}));
     // A subtitle beside the video takes the video's stem, its budget too.
-    const QStringList subtitle = name_arguments(u"%(uploader)s/%(id)s"_s, u"/dl"_s, false);
+    const QStringList subtitle = name_arguments(u"Music/%(uploader)s/%(id)s"_s, u"/dl"_s, false);
     EXPECT_EQ(subtitle.last(), u"%(tavrin_file_stem)."_s + budget + u"B.%(ext)s"_s);
 }
