@@ -51,7 +51,7 @@ protected:
     }
 
     // Every video or piece of one under the destination, by its path relative to it (the
-    // engine's cover, which the app handles after the run, aside).
+    // cover image aside, which these runs leave beside the video with any name).
     QStringList saved_files() const {
         QStringList files;
         QDirIterator each(destination.path(), {u"*.mp4"_s, u"*.part"_s, u"*.temp.*"_s}, QDir::Files,
