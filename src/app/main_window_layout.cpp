@@ -14,13 +14,17 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include "analysis/analysis_session.h"
 #include "analysis/format_list.h"
 #include "analysis/playlist_page.h"
 #include "app/app.h"
 #include "app/preset_bar.h"
 #include "app/widget_binding.h"
 #include "base/app_info.h"
+#include "download/download_command.h"
 #include "download/download_list_view.h"
+#include "download/format_choice_arguments.h"
+#include "download/name_template.h"
 #include "download/save_choices_panel.h"
 #include "download/save_choices_rules.h"
 #include "engine/tool_set.h"
@@ -242,6 +246,17 @@ void App::_build_ui() {
     btnrow->addWidget(preset_bar);
     btnrow->addSpacing(16);
     choices_panel = new SaveChoicesPanel(lang.load(), save_choices);
+    // The name the analysed video would be saved under in the folder now in the field, in the
+    // selected format's extension.
+    choices_panel->set_name_preview([this](const SaveChoices& choices) -> QString {
+        if (_showing_playlist() || !analysis->has_video_info())
+            return {};
+        const std::optional<FormatItem> format = _selected_format();
+        return expected_name(*analysis->video_info(),
+                             format ? output_extension(*format, choices)
+                                    : saved_extension(false, choices),
+                             dest_var.get().trimmed(), choices.name_template);
+    });
     btnrow->addWidget(choices_panel, 1);
     add_padded(column, btnrow, {14, 10, 14, 10});
 

@@ -263,6 +263,14 @@ const Member SETTINGS_MEMBERS[] = {
      [](const SettingsSave& save) -> Json {
          return save.fields.save_choices.audio_kbps;
      }},
+    {NAME_TEMPLATE_MEMBER,
+     [](SettingsFields& fields, const Json* value, const Json&) {
+         if (const std::optional<QString> name_template = name_template_value(value))
+             fields.save_choices.name_template = *name_template;
+     },
+     [](const SettingsSave& save) -> Json {
+         return text_json(save.fields.save_choices.name_template);
+     }},
     {"presets",
      [](SettingsFields& fields, const Json* value, const Json&) {
          if (value)

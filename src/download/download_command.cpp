@@ -7,6 +7,7 @@
 
 #include "analysis/subtitle_offers.h"
 #include "download/format_choice_arguments.h"
+#include "download/name_template.h"
 #include "download/section_arguments.h"
 #include "download/sponsorblock_arguments.h"
 #include "engine/file_name.h"
@@ -40,9 +41,9 @@ QString output_extension(const FormatItem& format, const SaveChoices& choices) {
 QStringList download_command(const QStringList& common_arguments, const DownloadJob& job) {
     QStringList command = common_arguments;
     command << QStringLiteral("--newline") << QStringLiteral("--paths") << job.dest
-            << file_name_arguments(job.dest) << QStringLiteral("-f") << job.selector
-            << format_arguments(job.audio_only, job.choices) << sponsorblock_arguments(job.choices)
-            << WINDOWS_FILENAMES
+            << name_arguments(job.choices.name_template, job.dest) << QStringLiteral("-f")
+            << job.selector << format_arguments(job.audio_only, job.choices)
+            << sponsorblock_arguments(job.choices) << WINDOWS_FILENAMES
             << (job.overwrite ? QStringLiteral("--force-overwrites")
                               : QStringLiteral("--no-overwrites"))
             << QStringLiteral("--embed-metadata") << QStringLiteral("--parse-metadata")
@@ -107,7 +108,7 @@ QStringList subtitle_command(const QStringList& common_arguments, const Download
     QStringList command = common_arguments;
     // The name's budget is the video's folder's, so that the .srt takes the video's stem.
     command << QStringLiteral("--skip-download") << QStringLiteral("--paths") << folder
-            << file_name_arguments(job.dest) << WINDOWS_FILENAMES
+            << name_arguments(job.choices.name_template, job.dest, false) << WINDOWS_FILENAMES
             << (job.overwrite ? QStringLiteral("--force-overwrites")
                               : QStringLiteral("--no-overwrites"));
     if (subtitles.source != SubtitleSource::automatic)

@@ -10,6 +10,7 @@
 #include <QDir>
 
 #include "analysis/subtitle_offers.h"
+#include "download/name_template.h"
 #include "download/save_choices_json.h"
 #include "engine/file_name.h"
 #include "i18n/text_pair.h"
@@ -250,9 +251,13 @@ QByteArray download_list_document(const std::vector<DownloadRow>& rows) {
     return QByteArray::fromStdString(out);
 }
 
-// Whether every file operation of the row stays in its folder.
+// Whether every file operation of the row stays in its folder: its file in it, or in a
+// subfolder of it when a name template made one.
 bool stays_in_its_folder(const DownloadJob& job) {
-    return QDir::isAbsolutePath(job.dest) && is_plain_file_name(job.file_name);
+    return QDir::isAbsolutePath(job.dest) &&
+           (is_plain_file_name(job.file_name) ||
+            (!is_default_name_template(job.choices.name_template) &&
+             is_plain_relative_path(job.file_name)));
 }
 
 std::optional<std::vector<DownloadRow>> rows_from_document(const QByteArray& bytes,

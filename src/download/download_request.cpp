@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "download/download_command.h"
+#include "download/name_template.h"
 #include "download/playlist_plan.h"
 #include "download/playlist_texts.h"
 #include "download/save_choices_rules.h"
@@ -91,8 +92,9 @@ std::optional<NewDownloads> list_downloads(QWidget* parent, Language language,
 
 std::optional<NewDownloads> video_download(QWidget* parent, Language language,
                                            const DownloadPress& press, const QString& dest) {
-    const QString file_name = expected_file_name(
-        *press.video_info, output_extension(*press.format, press.choices), file_stem_budget(dest));
+    const QString file_name =
+        expected_name(*press.video_info, output_extension(*press.format, press.choices), dest,
+                      press.choices.name_template);
     bool overwrite = false;
     if (QFileInfo::exists(QDir(dest).filePath(file_name))) {
         const auto answer =

@@ -4,11 +4,14 @@
 #include <QFileInfo>
 
 #include "download/download_command.h"
+#include "download/name_template.h"
 #include "engine/file_name.h"
 
 QString playlist_file_name(const PlaylistEntry& video, ListQuality quality, int stem_budget,
                            const SaveChoices& choices) {
-    if (video.file_stem.isEmpty())
+    // A list names its videos' stems by their titles alone: a template's other fields are not
+    // known before each video is saved.
+    if (video.file_stem.isEmpty() || !is_default_name_template(choices.name_template))
         return {};
     return fitted_file_stem(video.file_stem, stem_budget) + u'.' +
            output_extension(quality, choices);

@@ -11,7 +11,7 @@
 
 // The name of the file a video of a list will be saved in with `quality` as `choices` save it,
 // its stem cut to `stem_budget` bytes (file_stem_budget of the folder); empty when the list
-// does not tell.
+// does not tell, or when a name template names it (see check_name_template).
 QString playlist_file_name(const PlaylistEntry& video, ListQuality quality, int stem_budget,
                            const SaveChoices& choices = {});
 

@@ -40,6 +40,8 @@ struct SaveChoices {
     AudioFormat audio = AudioFormat::m4a;
     // The sound's bit rate in kbit/s, for the formats that have one.
     int audio_kbps = 192;
+    // The file's name template (see check_name_template); empty names it after the title.
+    QString name_template;
 
     bool operator==(const SaveChoices&) const = default;
 };

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "download/clip_time.h"
+#include "download/name_template.h"
 #include "download/save_choices_rules.h"
 #include "i18n/catalogue.h"
 #include "i18n/text_pair.h"
@@ -44,6 +45,16 @@ constexpr TextPair FORMATS{"ファイル形式", "File formats"};
 constexpr TextPair VIDEO_FORMAT{"動画", "Video"};
 constexpr TextPair AUDIO_FORMAT{"音声のみ", "Sound alone"};
 constexpr TextPair BIT_RATE{"ビットレート", "Bit rate"};
+constexpr TextPair FILE_NAME{"ファイル名", "File name"};
+constexpr TextPair NAME_TEMPLATE{"名前", "Name"};
+constexpr TextPair NAME_HINT{
+    "使える項目: %(title)s %(uploader)s %(upload_date)s %(id)s。「/」で保存先の中にサブフォルダを"
+    "作ります。空欄なら題名。拡張子はアプリが付けます。",
+    "Fields: %(title)s %(uploader)s %(upload_date)s %(id)s. A “/” makes a subfolder inside the "
+    "chosen folder. Left empty, the title. The app adds the extension."};
+constexpr TextPair NAME_PREVIEW{"例: %1", "Preview: %1"};
+constexpr TextPair NO_PREVIEW{"動画を解析すると、ここに名前の例が出ます。",
+                              "Analyze a video to see its name here."};
 constexpr TextPair DEFAULTS{"既定に戻す", "Defaults"};
 constexpr TextPair NO_CATEGORY{"SponsorBlock の区間の種類を一つ以上選んでください。",
                                "Please tick at least one kind of SponsorBlock segment."};
@@ -91,10 +102,12 @@ QLabel* hint_label(const QString& text) {
 } // namespace
 
 SaveChoicesDialog::SaveChoicesDialog(QWidget* owner, Language language, const SaveChoices& choices,
-                                     std::optional<double> duration, bool part_allowed)
+                                     std::optional<double> duration, bool part_allowed,
+                                     NamePreview preview)
     : QDialog(owner)
     , language_(language)
     , duration_(duration)
+    , preview_(std::move(preview))
     , chosen_(choices) {
     const auto text = [language](TextPair pair) {
         return in_language(language, pair);
@@ -161,6 +174,19 @@ SaveChoicesDialog::SaveChoicesDialog(QWidget* owner, Language language, const Sa
     add_field(formats_form, text(BIT_RATE), kbps_combo);
     column->addWidget(formats);
 
+    auto* naming = new QGroupBox(text(FILE_NAME));
+    auto* naming_form = new QFormLayout(naming);
+    name_edit = new QLineEdit;
+    name_edit->setPlaceholderText(OUTPUT_TEMPLATE);
+    name_edit->setAccessibleDescription(text(NAME_HINT));
+    add_field(naming_form, text(NAME_TEMPLATE), name_edit);
+    name_preview_label = new QLabel;
+    name_preview_label->setTextFormat(Qt::PlainText);
+    name_preview_label->setWordWrap(true);
+    naming_form->addRow(name_preview_label);
+    naming_form->addRow(hint_label(text(NAME_HINT)));
+    column->addWidget(naming);
+
     problem_label = new QLabel;
     problem_label->setTextFormat(Qt::PlainText);
     problem_label->setWordWrap(true);
@@ -184,6 +210,11 @@ SaveChoicesDialog::SaveChoicesDialog(QWidget* owner, Language language, const Sa
             &SaveChoicesDialog::_update_enabled);
     connect(audio_combo, &QComboBox::currentIndexChanged, this,
             &SaveChoicesDialog::_update_enabled);
+    connect(name_edit, &QLineEdit::textChanged, this, &SaveChoicesDialog::_update_name_preview);
+    connect(container_combo, &QComboBox::currentIndexChanged, this,
+            &SaveChoicesDialog::_update_name_preview);
+    connect(audio_combo, &QComboBox::currentIndexChanged, this,
+            &SaveChoicesDialog::_update_name_preview);
     _show(part_allowed ? choices : without_clip(choices));
 }
 
@@ -197,7 +228,9 @@ void SaveChoicesDialog::_show(const SaveChoices& choices) {
     select_word(container_combo, container_word(choices.container));
     select_word(audio_combo, audio_format_word(choices.audio));
     kbps_combo->setCurrentIndex(std::max(0, kbps_combo->findData(choices.audio_kbps)));
+    name_edit->setText(choices.name_template);
     _update_enabled();
+    _update_name_preview();
 }
 
 void SaveChoicesDialog::_update_enabled() {
@@ -206,6 +239,23 @@ void SaveChoicesDialog::_update_enabled() {
         box->setEnabled(sponsor);
     kbps_combo->setEnabled(
         has_bit_rate(audio_format_from_word(word_of(audio_combo)).value_or(AudioFormat::m4a)));
+}
+
+void SaveChoicesDialog::_update_name_preview() {
+    const QString problem = name_template_problem(name_edit->text(), language_);
+    if (!problem.isEmpty()) {
+        name_preview_label->setText(problem);
+        name_preview_label->setStyleSheet(QStringLiteral("color: #b00020;"));
+        return;
+    }
+    name_preview_label->setStyleSheet({});
+    SaveChoices choices;
+    choices.container = container_from_word(word_of(container_combo)).value_or(VideoContainer::mp4);
+    choices.audio = audio_format_from_word(word_of(audio_combo)).value_or(AudioFormat::m4a);
+    choices.name_template = name_edit->text();
+    const QString name = preview_ ? preview_(choices) : QString();
+    name_preview_label->setText(name.isEmpty() ? in_language(language_, NO_PREVIEW)
+                                               : in_language(language_, NAME_PREVIEW).arg(name));
 }
 
 void SaveChoicesDialog::_show_problem(const QString& problem) {
@@ -241,6 +291,14 @@ void SaveChoicesDialog::accept() {
     choices.container = container_from_word(word_of(container_combo)).value_or(VideoContainer::mp4);
     choices.audio = audio_format_from_word(word_of(audio_combo)).value_or(AudioFormat::m4a);
     choices.audio_kbps = kbps_combo->currentData().toInt();
+    if (const QString problem = name_template_problem(name_edit->text(), language_);
+        !problem.isEmpty()) {
+        _show_problem(problem);
+        name_edit->setFocus();
+        return;
+    }
+    choices.name_template =
+        name_edit->text().trimmed() == OUTPUT_TEMPLATE ? QString() : name_edit->text();
     chosen_ = choices;
     QDialog::accept();
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "download/clip_time.h"
+#include "download/name_template.h"
 #include "download/save_choices_rules.h"
 #include "persistence/json_document.h"
 #include "persistence/settings_file.h"
@@ -68,6 +69,14 @@ std::optional<AudioFormat> audio_format_value(const ordered_json* value) {
     return word_value(value, audio_format_from_word);
 }
 
+std::optional<QString> name_template_value(const ordered_json* value) {
+    std::optional<QString> text = text_value(value);
+    if (!text ||
+        (!is_default_name_template(*text) && !check_name_template(*text, Language::en).name))
+        return std::nullopt;
+    return text;
+}
+
 ordered_json choices_json(const SaveChoices& choices) {
     ordered_json object = ordered_json::object();
     if (choices.clip_start)
@@ -83,6 +92,8 @@ ordered_json choices_json(const SaveChoices& choices) {
     object[CONTAINER_MEMBER] = to_utf8(container_word(choices.container));
     object[AUDIO_FORMAT_MEMBER] = to_utf8(audio_format_word(choices.audio));
     object[AUDIO_KBPS_MEMBER] = choices.audio_kbps;
+    if (!is_default_name_template(choices.name_template))
+        object[NAME_TEMPLATE_MEMBER] = to_utf8(choices.name_template);
     return object;
 }
 
@@ -100,6 +111,12 @@ std::optional<SaveChoices> choices_from_json(const ordered_json& object) {
     }
     if (choices.clip_start && choices.clip_end && *choices.clip_end <= *choices.clip_start)
         return std::nullopt;
+    if (const ordered_json* value = member(object, NAME_TEMPLATE_MEMBER)) {
+        const std::optional<QString> name_template = name_template_value(value);
+        if (!name_template)
+            return std::nullopt;
+        choices.name_template = *name_template;
+    }
     const auto chapters = chapter_way_value(member(object, CHAPTERS_MEMBER));
     const auto sponsor = sponsor_way_value(member(object, SPONSOR_MEMBER));
     const auto categories = sponsor_categories_value(member(object, SPONSOR_CATEGORIES_MEMBER));

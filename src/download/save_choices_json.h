@@ -17,6 +17,8 @@ inline constexpr char SPONSOR_CATEGORIES_MEMBER[] = "sponsorblock_categories";
 inline constexpr char CONTAINER_MEMBER[] = "video_format";
 inline constexpr char AUDIO_FORMAT_MEMBER[] = "audio_format";
 inline constexpr char AUDIO_KBPS_MEMBER[] = "audio_kbps";
+// A row keeps its name template only when it has one; settings.json always.
+inline constexpr char NAME_TEMPLATE_MEMBER[] = "name_template";
 
 // Each value by the rule it is checked with, nothing for any other value or none: a time of
 // the part a finite number from 0 to MAX_CLIP_SECONDS, the categories a list of distinct known
@@ -28,11 +30,13 @@ std::optional<ChapterWay> chapter_way_value(const nlohmann::ordered_json* value)
 std::optional<SponsorWay> sponsor_way_value(const nlohmann::ordered_json* value);
 std::optional<VideoContainer> container_value(const nlohmann::ordered_json* value);
 std::optional<AudioFormat> audio_format_value(const nlohmann::ordered_json* value);
+// A name template: a text that is the default or passes check_name_template.
+std::optional<QString> name_template_value(const nlohmann::ordered_json* value);
 
 // The object a row of the list file keeps its choices in.
 nlohmann::ordered_json choices_json(const SaveChoices& choices);
 
 // The choices of such an object; nothing when it is not one, when a member other than the
-// part's is missing, or when any member fails its rule or the part ends before it starts, so
-// that nothing a file says reaches the engine unchecked.
+// part's and the name template's is missing, or when any member fails its rule or the part ends
+// before it starts, so that nothing a file says reaches the engine unchecked.
 std::optional<SaveChoices> choices_from_json(const nlohmann::ordered_json& object);

@@ -61,7 +61,7 @@ void SaveChoicesPanel::set_choices(const SaveChoices& choices) {
 void SaveChoicesPanel::_open() {
     if (dialog_)
         return;
-    dialog_ = new SaveChoicesDialog(window(), language_, choices_, duration_, single_);
+    dialog_ = new SaveChoicesDialog(window(), language_, choices_, duration_, single_, preview_);
     dialog_->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog_, &QDialog::accepted, this, [this] {
         choices_ = dialog_->chosen();

@@ -6,11 +6,11 @@
 #include <QWidget>
 
 #include "download/save_choices.h"
+#include "download/save_choices_dialog.h"
 #include "i18n/language.h"
 
 class QLabel;
 class QPushButton;
-class SaveChoicesDialog;
 
 // "More…" beside Download, with a short line of what is chosen when it is not the defaults. The
 // button opens the SaveChoicesDialog; what it accepts is the panel's until chosen again, but the
@@ -33,6 +33,9 @@ public:
     // video shown.
     void set_choices(const SaveChoices& choices);
 
+    // What the dialog previews the file's name with (see NamePreview).
+    void set_name_preview(NamePreview preview) { preview_ = std::move(preview); }
+
     // The dialog while it is open.
     SaveChoicesDialog* dialog() const { return dialog_; }
 
@@ -52,5 +55,6 @@ private:
     QString url_;
     std::optional<double> duration_;
     bool single_ = false;
+    NamePreview preview_;
     SaveChoicesDialog* dialog_ = nullptr;
 };

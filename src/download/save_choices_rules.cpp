@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "download/clip_time.h"
+#include "download/name_template.h"
 #include "download/section_arguments.h"
 #include "i18n/text_pair.h"
 
@@ -39,6 +40,7 @@ constexpr TextPair SPLIT_CHAPTERS{"チャプターごと", "One file per chapter
 constexpr TextPair SPONSORS_REMOVED{"SponsorBlock 除去", "SponsorBlock: remove"};
 constexpr TextPair SPONSORS_MARKED{"SponsorBlock 印", "SponsorBlock: mark"};
 constexpr TextPair SOUND{"音声 %1", "Sound %1"};
+constexpr TextPair NAME{"名前 %1", "Name %1"};
 
 std::size_t category_index(const QString& word) {
     return static_cast<std::size_t>(
@@ -146,5 +148,7 @@ QString choices_summary(const SaveChoices& choices, Language language) {
             sound += QStringLiteral(" %1k").arg(choices.audio_kbps);
         parts << in_language(language, SOUND).arg(sound);
     }
+    if (!is_default_name_template(choices.name_template))
+        parts << in_language(language, NAME).arg(choices.name_template);
     return parts.join(QStringLiteral(" · "));
 }

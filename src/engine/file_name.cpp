@@ -45,6 +45,13 @@ bool is_plain_file_name(const QString& name) {
     });
 }
 
+bool is_plain_relative_path(const QString& path) {
+    const QStringList names = path.split(u'/');
+    return std::all_of(names.cbegin(), names.cend(), [](const QString& name) {
+        return !name.isEmpty() && is_plain_file_name(name);
+    });
+}
+
 namespace {
 
 // A name's bytes on Linux, its UTF-16 units on Windows.

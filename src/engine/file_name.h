@@ -62,6 +62,10 @@ QString sanitize_windows_filename(const QString& title);
 // stream (":"), and neither "." nor "..".
 bool is_plain_file_name(const QString& name);
 
+// A path of plain names (see is_plain_file_name) joined by "/", none of them empty: a file in
+// the folder it is joined to or in a subfolder of it.
+bool is_plain_relative_path(const QString& path);
+
 // The engine's name for a file without its folder and without ".`extension`"; empty when
 // the name does not end in that extension.
 QString engine_file_stem(const QString& name, const QString& extension);

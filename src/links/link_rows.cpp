@@ -2,6 +2,7 @@
 
 #include "analysis/analysis_messages.h"
 #include "download/download_command.h"
+#include "download/name_template.h"
 #include "download/playlist_plan.h"
 #include "download/save_choices_rules.h"
 #include "engine/file_name.h"
@@ -38,8 +39,8 @@ NewDownloads link_downloads(const PendingLink& link, const WorkerMessage& answer
     NewDownloads added;
     if (const auto* video = answer.payload_as<AnalysisResult>()) {
         const QString file_name =
-            expected_file_name(video->document, output_extension(choice.quality, choice.choices),
-                               file_stem_budget(choice.dest));
+            expected_name(video->document, output_extension(choice.quality, choice.choices),
+                          choice.dest, choice.choices.name_template);
         const std::optional<QString> title = text_member(video->document, "title");
         added.rows.push_back(batch_row(video->url, choice,
                                        title && !title->isEmpty() ? *title : file_name, file_name,

@@ -180,8 +180,8 @@ TEST(PresetWindow, SavePickRenameAndDelete) {
     std::vector<std::string> members;
     for (const auto& [name, value] : settings->items())
         members.push_back(name);
-    ASSERT_GE(members.size(), 2U);
-    EXPECT_EQ(members[members.size() - 3], "audio_kbps");
+    ASSERT_GE(members.size(), 3U);
+    EXPECT_EQ(members[members.size() - 3], "name_template");
     EXPECT_EQ(members[members.size() - 2], "presets");
     EXPECT_EQ(members.back(), "default_preset");
     ASSERT_EQ((*settings)["presets"].size(), 1U);

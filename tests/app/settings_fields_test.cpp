@@ -318,6 +318,28 @@ TEST(SettingsFile, EachMemberByItsOwnRule) {
         {R"({"default_preset": ["Music"]})",
          [](F&) {
          }},
+        // A name template is read when it passes its check; one that would leave the folder,
+        // names a field the app does not offer or is no text leaves the default.
+        {R"({"name_template": "%(uploader)s/%(title)s"})",
+         [](F& f) {
+             f.save_choices.name_template = u"%(uploader)s/%(title)s"_s;
+         }},
+        {R"({"name_template": "%(title)s.%(ext)s"})",
+         [](F& f) {
+             f.save_choices.name_template = u"%(title)s.%(ext)s"_s;
+         }},
+        {R"({"name_template": "../%(title)s"})",
+         [](F&) {
+         }},
+        {R"({"name_template": "/tmp/%(title)s"})",
+         [](F&) {
+         }},
+        {R"({"name_template": "%(title)s %(formats)s"})",
+         [](F&) {
+         }},
+        {R"({"name_template": ["%(title)s"]})",
+         [](F&) {
+         }},
         // A part is never read from the settings: it belongs to one video.
         {R"({"clip_start": 1, "clip_end": 3})",
          [](F&) {
@@ -389,6 +411,7 @@ TEST(SettingsFile, WrittenFormIsExact) {
                           "  \"video_format\": \"mp4\",\n"
                           "  \"audio_format\": \"mp3\",\n"
                           "  \"audio_kbps\": 192,\n"
+                          "  \"name_template\": \"\",\n"
                           "  \"presets\": [],\n"
                           "  \"default_preset\": \"\"\n"
                           "}");
@@ -450,8 +473,9 @@ TEST(SettingsFile, EveryMemberReadsBackWhatItWrote) {
     written->watch_clipboard = true;
     written->keep_in_tray = true;
     written->save_choices = {
-        std::nullopt,  std::nullopt,        ChapterWay::keep,  SponsorWay::mark,
-        {u"filler"_s}, VideoContainer::mkv, AudioFormat::flac, 128};
+        std::nullopt,      std::nullopt,  ChapterWay::keep,
+        SponsorWay::mark,  {u"filler"_s}, VideoContainer::mkv,
+        AudioFormat::flac, 128,           u"%(uploader)s/%(upload_date)s %(title)s"_s};
     Preset preset;
     preset.name = u"ポッドキャスト"_s;
     preset.choices.audio = AudioFormat::mp3;

@@ -144,6 +144,7 @@ TEST(DownloadListFile, ARowKeepsItsChoicesAndOnlyThoseNotTheDefaults) {
     split.chapters = ChapterWay::split;
     split.container = VideoContainer::webm;
     split.audio_kbps = 320;
+    split.name_template = u"%(uploader)s/%(title)s"_s;
     std::vector<DownloadRow> rows;
     for (const SaveChoices& choices : {chosen(), open_end, open_start, split, SaveChoices{}}) {
         rows.push_back(
@@ -261,6 +262,34 @@ TEST(DownloadListFile, ADamagedDocumentGivesNothing) {
     // Two rows with one id could not be told apart.
     EXPECT_FALSE(rows_from_document(download_list_document(
         {row(u"A"_s, RowState::queued, 4), row(u"B"_s, RowState::queued, 4)})));
+}
+
+// A row's name template is checked as the window checks it; a row with a template may keep its
+// file in a subfolder of its folder, and one without may not.
+TEST(DownloadListFile, ANameTemplateIsCheckedAndMayNameASubfolder) {
+    DownloadRow named = row(u"A"_s, RowState::queued);
+    named.job.choices.name_template = u"%(uploader)s/%(title)s"_s;
+    named.job.file_name = u"Tavrin Tester/Clip.mp4"_s;
+    const QByteArray good = download_list_document({named});
+    const auto back = rows_from_document(good);
+    ASSERT_TRUE(back && back->size() == 1) << good.toStdString();
+    EXPECT_EQ(back->front().job.file_name, named.job.file_name);
+    EXPECT_EQ(back->front().job.choices.name_template, named.job.choices.name_template);
+    for (const char* hostile : {"../%(title)s", "/tmp/%(title)s", "%(title)s %(formats)s",
+                                "C:%(title)s", "%(title)s:x", "clip"}) {
+        nlohmann::ordered_json changed = *parse_json_document(good);
+        changed["rows"][0]["choices"]["name_template"] = hostile;
+        EXPECT_FALSE(rows_from_document(QByteArray::fromStdString(changed.dump()))) << hostile;
+    }
+    for (const char* outside :
+         {"../Clip.mp4", "a//Clip.mp4", "a/./Clip.mp4", "/Clip.mp4", "a\\..\\Clip.mp4", "a/"}) {
+        DownloadRow tried = named;
+        tried.job.file_name = QString::fromUtf8(outside);
+        QStringList left_out;
+        const auto rows = rows_from_document(download_list_document({tried}), &left_out);
+        ASSERT_TRUE(rows) << outside;
+        EXPECT_TRUE(rows->empty()) << outside;
+    }
 }
 
 // A row whose files would lie outside its folder is left out, and the rest of the list is read.

@@ -203,6 +203,10 @@ TEST(SaveChoicesRules, TheSummaryNamesWhatIsNotTheDefault) {
     lossless.chapters = ChapterWay::keep;
     lossless.sponsor = SponsorWay::mark;
     lossless.audio = AudioFormat::flac;
+    SaveChoices named;
+    named.name_template = u"%(uploader)s/%(title)s"_s;
+    SaveChoices named_as_before;
+    named_as_before.name_template = u"%(title)s.%(ext)s"_s;
     const struct {
         SaveChoices choices;
         const char* english;
@@ -215,6 +219,8 @@ TEST(SaveChoicesRules, TheSummaryNamesWhatIsNotTheDefault) {
          "チャプターごと · SponsorBlock 除去 · WebM · 音声 Opus 128k"},
         {lossless, "Chapters · SponsorBlock: mark · Sound FLAC",
          "チャプター付き · SponsorBlock 印 · 音声 FLAC"},
+        {named, "Name %(uploader)s/%(title)s", "名前 %(uploader)s/%(title)s"},
+        {named_as_before, "", ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(choices_summary(c.choices, Language::en), QString::fromUtf8(c.english));

@@ -30,7 +30,7 @@ const QString VIDEO_URL = u"https://example.test/v"_s;
 // The window's last analysis: a video of `duration` seconds (none when not given) with one
 // format, answered as the analysis worker answers.
 void analysed(App& app, std::optional<double> duration) {
-    nlohmann::ordered_json document{{"title", "clip"}};
+    nlohmann::ordered_json document{{"title", "clip"}, {"uploader", "Tavrin Tester"}};
     if (duration)
         document["duration"] = *duration;
     FormatItem format;
@@ -252,5 +252,59 @@ TEST(SaveChoicesWindow, APartThatDoesNotFitIsRefusedAndNothingStarts) {
         EXPECT_TRUE(app->downloads->model().rows().empty());
         EXPECT_FALSE(app->cancel_btn->isEnabled());
         EXPECT_FALSE(QFileInfo::exists(dir.file(u"out"_s)));
+    }
+}
+
+// The name template's field shows the analysed video's name as it is typed, or why a template
+// is refused; OK refuses one that would leave the chosen folder, and a template accepted names
+// the row's file in its subfolder.
+TEST(SaveChoicesWindow, TheNameTemplateIsPreviewedAndOneThatLeavesTheFolderRefused) {
+#ifdef _WIN32
+    GTEST_SKIP() << "its fake engine is a shell script";
+#endif
+    const struct {
+        const char* locale;
+        const char* preview;
+        const char* parent;
+        const char* summary;
+    } languages[] = {
+        {"en_US", "Preview: Tavrin Tester/clip.mp4",
+         "“.” and “..” cannot name a folder: they would leave the chosen folder.",
+         "Name %(uploader)s/%(title)s"},
+        {"ja_JP", "例: Tavrin Tester/clip.mp4",
+         "「.」や「..」は保存先フォルダの外を指すため、フォルダ名に使えません。",
+         "名前 %(uploader)s/%(title)s"},
+    };
+    for (const auto& language : languages) {
+        ScratchAppDir dir;
+        ASSERT_TRUE(fake_failing_tools(dir));
+        auto app = make_app(dir, language.locale);
+        analysed(*app, 10.0);
+        app->dest_var.set(dir.file(u"out"_s));
+        SaveChoicesDialog* dialog = open_dialog(*app);
+        ASSERT_TRUE(dialog);
+        EXPECT_TRUE(dialog->name_edit->text().isEmpty());
+        dialog->name_edit->setText(u"%(uploader)s/%(title)s"_s);
+        EXPECT_EQ(dialog->name_preview_label->text(), QString::fromUtf8(language.preview));
+        dialog->name_edit->setText(u"../%(title)s"_s);
+        EXPECT_EQ(dialog->name_preview_label->text(), QString::fromUtf8(language.parent));
+        dialog->ok_btn->click();
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->problem_label->text(), QString::fromUtf8(language.parent));
+        EXPECT_TRUE(dialog->name_edit->hasFocus() || !dialog->isActiveWindow());
+        dialog->name_edit->setText(u"%(uploader)s/%(title)s"_s);
+        dialog->ok_btn->click();
+        ASSERT_TRUE(wait_until([&] { return !app->choices_panel->dialog(); }));
+        EXPECT_EQ(app->choices_panel->choices().name_template, u"%(uploader)s/%(title)s"_s);
+        EXPECT_EQ(app->choices_panel->summary_label->text(), QString::fromUtf8(language.summary));
+        const std::optional<nlohmann::ordered_json> settings = settings_file(dir);
+        ASSERT_TRUE(settings);
+        EXPECT_EQ((*settings)["name_template"], "%(uploader)s/%(title)s");
+
+        BoxWatcher boxes;
+        app->download_btn->click();
+        ASSERT_EQ(app->downloads->model().rows().size(), 1U);
+        EXPECT_EQ(app->downloads->model().rows().front().job.file_name,
+                  u"Tavrin Tester/clip.mp4"_s);
     }
 }

@@ -82,6 +82,7 @@ TEST(SettingsIo, FirstStartUsesDefaultsAndCloseWritesAllNineMembers) {
                                                              "video_format",
                                                              "audio_format",
                                                              "audio_kbps",
+                                                             "name_template",
                                                              "presets",
                                                              "default_preset"}));
     EXPECT_EQ(saved["parallel_downloads"], 1);

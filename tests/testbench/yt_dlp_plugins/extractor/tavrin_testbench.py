@@ -273,6 +273,9 @@ class TavrinTestbenchIE(InfoExtractor):
             "webpage_url": url,
             "formats": formats,
         }
+        # A page that names no uploader, whose field a file name template then lacks.
+        if video_id == "anonymous":
+            del info["uploader"]
         if video_id == "chapters":
             info["chapters"] = [{"start_time": start, "end_time": end, "title": title}
                                 for start, end, title in CHAPTERS]
