@@ -10,6 +10,7 @@
 #include "persistence/json_document.h"
 #include "support/files.h"
 #include "support/qt_printers.h"
+#include "support/save_choices_sample.h"
 
 using namespace Qt::StringLiterals;
 
@@ -31,20 +32,6 @@ DownloadRow row(const QString& title, RowState state, quint64 id = 1) {
     made.group = 3;
     made.state = state;
     return made;
-}
-
-// Choices away from every default, with a part.
-SaveChoices chosen() {
-    SaveChoices choices;
-    choices.clip_start = 1.0;
-    choices.clip_end = 3.0;
-    choices.chapters = ChapterWay::keep;
-    choices.sponsor = SponsorWay::remove;
-    choices.sponsor_categories = {u"sponsor"_s, u"intro"_s};
-    choices.container = VideoContainer::mkv;
-    choices.audio = AudioFormat::mp3;
-    choices.audio_kbps = 256;
-    return choices;
 }
 
 QStringList described(const std::vector<DownloadRow>& rows) {
@@ -146,7 +133,8 @@ TEST(DownloadListFile, ARowKeepsItsChoicesAndOnlyThoseNotTheDefaults) {
     split.audio_kbps = 320;
     split.name_template = u"%(uploader)s/%(title)s"_s;
     std::vector<DownloadRow> rows;
-    for (const SaveChoices& choices : {chosen(), open_end, open_start, split, SaveChoices{}}) {
+    for (const SaveChoices& choices :
+         {chosen_save_choices(), open_end, open_start, split, SaveChoices{}}) {
         rows.push_back(
             row(QStringLiteral("R%1").arg(rows.size()), RowState::queued, rows.size() + 1));
         rows.back().job.choices = choices;
@@ -170,7 +158,7 @@ TEST(DownloadListFile, ARowKeepsItsChoicesAndOnlyThoseNotTheDefaults) {
 // the row unreadable, as any other malformed member of it does.
 TEST(DownloadListFile, ChoicesOfAnotherFormAreRefused) {
     DownloadRow with_choices = row(u"A"_s, RowState::queued);
-    with_choices.job.choices = chosen();
+    with_choices.job.choices = chosen_save_choices();
     const QByteArray good = download_list_document({with_choices});
     ASSERT_TRUE(rows_from_document(good)) << good.toStdString();
     ASSERT_TRUE(good.contains("\"clip_start\": 1.0")) << good.toStdString();
@@ -221,7 +209,7 @@ TEST(DownloadListFile, ChoicesOfAnotherFormAreRefused) {
     whole["rows"][0]["choices"].erase("clip_end");
     const auto back = rows_from_document(QByteArray::fromStdString(whole.dump()));
     ASSERT_TRUE(back);
-    EXPECT_TRUE(back->front().job.choices == without_clip(chosen()));
+    EXPECT_TRUE(back->front().job.choices == without_clip(chosen_save_choices()));
 }
 
 TEST(DownloadListFile, ADamagedDocumentGivesNothing) {

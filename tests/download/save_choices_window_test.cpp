@@ -19,6 +19,7 @@
 #include "support/box_watcher.h"
 #include "support/files.h"
 #include "support/qt_printers.h"
+#include "support/save_choices_sample.h"
 #include "support/testbench.h"
 
 using namespace Qt::StringLiterals;
@@ -65,19 +66,6 @@ void choose(QComboBox* combo, const QString& text) {
     combo->setCurrentIndex(combo->findText(text));
 }
 
-SaveChoices expected_choices() {
-    SaveChoices choices;
-    choices.clip_start = 1.0;
-    choices.clip_end = 3.0;
-    choices.chapters = ChapterWay::keep;
-    choices.sponsor = SponsorWay::remove;
-    choices.sponsor_categories = {u"sponsor"_s, u"intro"_s};
-    choices.container = VideoContainer::mkv;
-    choices.audio = AudioFormat::mp3;
-    choices.audio_kbps = 256;
-    return choices;
-}
-
 std::optional<nlohmann::ordered_json> settings_file(const ScratchAppDir& dir) {
     return parse_json_document(read_file(dir.file(u"settings.json"_s)));
 }
@@ -119,7 +107,7 @@ TEST(SaveChoicesWindow, TheDialogsChoicesReachTheRowAndTheListFile) {
     dialog->ok_btn->click();
     ASSERT_TRUE(wait_until([&] { return !app->choices_panel->dialog(); }));
 
-    EXPECT_TRUE(app->choices_panel->choices() == expected_choices());
+    EXPECT_TRUE(app->choices_panel->choices() == chosen_save_choices());
     // A part is saved without chapters or SponsorBlock, which the summary leaves out while it is
     // set; they are kept for the videos that take no part.
     EXPECT_EQ(app->choices_panel->summary_label->text(), u"Part 0:01–0:03 · MKV · Sound MP3 256k");
@@ -132,7 +120,7 @@ TEST(SaveChoicesWindow, TheDialogsChoicesReachTheRowAndTheListFile) {
     BoxWatcher boxes;
     app->download_btn->click();
     ASSERT_EQ(app->downloads->model().rows().size(), 1U);
-    EXPECT_TRUE(app->downloads->model().rows().front().job.choices == expected_choices());
+    EXPECT_TRUE(app->downloads->model().rows().front().job.choices == chosen_save_choices());
     const QString list_file = dir.file(QString::fromLatin1(DOWNLOAD_LIST_FILE_NAME));
     const auto kept = [&list_file]() -> std::optional<SaveChoices> {
         const std::optional<std::vector<DownloadRow>> rows =
@@ -141,12 +129,12 @@ TEST(SaveChoicesWindow, TheDialogsChoicesReachTheRowAndTheListFile) {
             return std::nullopt;
         return rows->front().job.choices;
     };
-    ASSERT_TRUE(wait_until([&] { return kept() == expected_choices(); }, 10000))
+    ASSERT_TRUE(wait_until([&] { return kept() == chosen_save_choices(); }, 10000))
         << read_file(list_file).toStdString();
     // The failing engine ends the run; the row stays in the file with its choices.
     ASSERT_TRUE(wait_until([&] { return !boxes.titles.isEmpty(); }, 30000));
     EXPECT_EQ(app->downloads->model().rows().front().state, RowState::failed);
-    EXPECT_TRUE(wait_until([&] { return kept() == expected_choices(); }));
+    EXPECT_TRUE(wait_until([&] { return kept() == chosen_save_choices(); }));
 
     // Another video takes the kept choices but not the part.
     app->analysis->handle({ANALYSIS_KIND, AnalysisResult{app->analysis->analysis_serial(),
@@ -154,7 +142,7 @@ TEST(SaveChoicesWindow, TheDialogsChoicesReachTheRowAndTheListFile) {
                                                          nlohmann::ordered_json{{"title", "o"}},
                                                          {},
                                                          std::nullopt}});
-    EXPECT_TRUE(app->choices_panel->choices() == without_clip(expected_choices()));
+    EXPECT_TRUE(app->choices_panel->choices() == without_clip(chosen_save_choices()));
 }
 
 // The choices but the part come back at the next start, shown beside More… and in the dialog.
